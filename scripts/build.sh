@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Configures and builds one flavour of the project in build/<flavour>.
+# Usage: scripts/build.sh x64|ubsan|i386 [ninja targets...]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+flavour=$1
+shift
+case "$flavour" in
+  x64) options=() ;;
+  ubsan) options=(-DCV_SANITIZE_UNDEFINED=ON) ;;
+  i386) options=(-DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchain-i386.cmake") ;;
+  *) echo "unknown flavour $flavour" >&2; exit 2 ;;
+esac
+
+cmake -S . -B "build/$flavour" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${options[@]}" >/dev/null
+ninja -C "build/$flavour" "$@"

@@ -1,0 +1,3 @@
+#include "psx/libgpu.h"
+
+int g_psx_skip_frames;

@@ -1,0 +1,51 @@
+#include "psx/log.h"
+
+#include <stdarg.h>
+#include <stdio.h>
+
+#include <mutex>
+
+#include "platform/files.h"
+
+enum { STUBS_MAX = 256, LOG_PATH_MAX = 4096 };
+
+static std::recursive_mutex s_log_lock;
+static FILE* s_log;
+static const char* s_stubs_seen[STUBS_MAX];
+static int s_stub_count;
+
+int psx_log_open()
+{
+    std::lock_guard<std::recursive_mutex> held(s_log_lock);
+    if (!s_log) {
+        char path[LOG_PATH_MAX];
+        file_exe_relative(PSX_LOG_NAME, path, sizeof path);
+        s_log = fopen(path, "we");
+    }
+    return s_log != nullptr;
+}
+
+void psx_log(const char* format, ...)
+{
+    std::lock_guard<std::recursive_mutex> held(s_log_lock);
+    if (!psx_log_open())
+        return;
+    va_list args;
+    va_start(args, format);
+    vfprintf(s_log, format, args);
+    va_end(args);
+    fputc('\n', s_log);
+    fflush(s_log);
+}
+
+void psx_stub(const char* function)
+{
+    std::lock_guard<std::recursive_mutex> held(s_log_lock);
+    for (int i = 0; i < s_stub_count; i++) {
+        if (s_stubs_seen[i] == function)
+            return;
+    }
+    if (s_stub_count < STUBS_MAX)
+        s_stubs_seen[s_stub_count++] = function;
+    psx_log("not implemented yet: %s()", function);
+}

@@ -1,0 +1,47 @@
+#include "test_files.h"
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+struct TempDirs {
+    std::vector<std::string> dirs;
+    ~TempDirs()
+    {
+        for (const std::string& dir : dirs) {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        }
+    }
+};
+TempDirs s_temp_dirs;
+}  // namespace
+
+std::string test_temp_dir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "cv_test_XXXXXX").string();
+    if (!mkdtemp(pattern.data()))
+        abort();
+    s_temp_dirs.dirs.push_back(pattern);
+    return pattern + "/";
+}
+
+void test_write_file(const std::string& path, const std::vector<uint8_t>& data)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write((const char*)data.data(), (std::streamsize)data.size());
+}
+
+void test_write_text(const std::string& path, const std::string& text)
+{
+    test_write_file(path, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+std::vector<uint8_t> test_read_file(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}

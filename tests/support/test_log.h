@@ -1,0 +1,13 @@
+#pragma once
+
+#include <stddef.h>
+
+#include <string>
+#include <vector>
+
+// Reading back the runtime's log beside the test program.
+
+// The log's current length; pass it to test_log_since.
+size_t test_log_mark();
+// The lines written since the mark.
+std::vector<std::string> test_log_since(size_t mark);
