@@ -31,13 +31,9 @@ static ThreadsLock* sound_lock()
 // meanwhile; a stop leaves the lock released.
 static void vblank()
 {
-    ThreadsLock* lock = sound_lock();
-    int depth = threads_lock_depth(lock);
-    for (int i = 0; i < depth; i++)
-        threads_unlock(lock);
+    int holds = libetc_sound_lock_release();
     psx_vblank();
-    for (int i = 0; i < depth; i++)
-        threads_lock(lock);
+    libetc_sound_lock_restore(holds);
     libpad_update();
     s_vblank_count++;
     if (s_vsync_callback)
@@ -117,6 +113,22 @@ void libetc_game_running(int running)
 void libetc_game_returned()
 {
     threads_unlock(sound_lock());
+}
+
+int libetc_sound_lock_release()
+{
+    ThreadsLock* lock = sound_lock();
+    int holds = threads_lock_depth(lock);
+    for (int i = 0; i < holds; i++)
+        threads_unlock(lock);
+    return holds;
+}
+
+void libetc_sound_lock_restore(int holds)
+{
+    ThreadsLock* lock = sound_lock();
+    for (int i = 0; i < holds; i++)
+        threads_lock(lock);
 }
 
 void libetc_reset()

@@ -31,4 +31,8 @@ void psx_sound_frame(int16_t* out);
 // the game thread held when the game returns by itself.
 void libetc_game_running(int running);
 void libetc_game_returned();
+// Releases every hold the calling thread has on the sound lock and returns
+// how many there were; libetc_sound_lock_restore takes them again.
+int libetc_sound_lock_release();
+void libetc_sound_lock_restore(int holds);
 void libetc_reset();

@@ -17,6 +17,7 @@ enum { SECTOR_SIZE = 2048, EXE_T_ADDR = 24, EXE_T_SIZE = 28 };
 
 static PsxFrameHook s_hook;
 static jmp_buf s_stop;
+static bool s_in_game;  // s_stop is set: the game's entry is running
 
 int psx_system_init()
 {
@@ -91,10 +92,12 @@ void psx_run_game(PsxFrameHook hook)
     reset_hardware_and_libraries();
     psx_log("game started");
     if (setjmp(s_stop) == 0) {
+        s_in_game = true;
         psx_main();
         psx_log("main() returned");
         libetc_game_returned();
     }
+    s_in_game = false;
     libetc_game_running(0);
     psx_log("game stopped");
 }
@@ -103,4 +106,12 @@ void psx_vblank()
 {
     if (s_hook && !s_hook())
         longjmp(s_stop, 1);
+}
+
+void psx_stop_game()
+{
+    if (!s_in_game)
+        return;
+    libetc_sound_lock_release();
+    longjmp(s_stop, 1);
 }

@@ -24,5 +24,9 @@ void psx_run_game(PsxFrameHook hook);
 // Calls the frame hook; a 0 from it ends the run at once (used by VSync).
 void psx_vblank();
 
+// Ends the run at once from inside the game, as a 0 from the frame hook does
+// (for a failure the game cannot go on from). Does nothing outside a run.
+void psx_stop_game();
+
 // The game's entry, provided by the game's resident code.
 int psx_main();

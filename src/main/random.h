@@ -1,0 +1,5 @@
+#pragma once
+
+// The game's random numbers.
+
+void random_init(int seed);

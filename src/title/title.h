@@ -1,0 +1,5 @@
+#pragma once
+
+// The title overlay's program. Returns once it has set g_game_mode to the
+// overlay that comes next.
+void title_main();

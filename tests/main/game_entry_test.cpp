@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "../support/test_files.h"
+#include "../support/test_log.h"
+#include "disc/disc.h"
+#include "iso_writer.h"
+#include "main/globals.h"
+#include "main/main.h"
+#include "psx/libetc.h"
+#include "psx/memory.h"
+#include "psx/overlays.h"
+#include "psx/system.h"
+
+using Bytes = std::vector<uint8_t>;
+using Lines = std::vector<std::string>;
+
+namespace {
+
+// The game's LZ format with literals only: enough to carry any bytes.
+Bytes lz_literals(const Bytes& data)
+{
+    Bytes out(4);
+    psx_write32(out.data(), (uint32_t)data.size());
+    for (size_t i = 0; i < data.size(); i += 8) {
+        out.push_back(0xFF);
+        for (size_t j = i; j < i + 8 && j < data.size(); j++)
+            out.push_back(data[j]);
+    }
+    return out;
+}
+
+Bytes overlay_image(uint8_t seed, size_t size)
+{
+    Bytes image(size);
+    for (size_t i = 0; i < size; i++)
+        image[i] = (uint8_t)(seed + i * 3);
+    return image;
+}
+
+Bytes boot_executable()
+{
+    Bytes exe(2048 + 2048, 0);
+    psx_write32(exe.data() + 24, 0x80010000u);
+    psx_write32(exe.data() + 28, 2048);
+    return exe;
+}
+
+std::vector<IsoFile> game_disc()
+{
+    return {
+        {"SYSTEM.CNF", {'S', 'K', 'O', 'R'}},
+        {"SKOR_375.19", boot_executable()},
+        {"DATA/TITLE.PAK", lz_literals(overlay_image(1, 5000))},
+        {"DATA/GAME.PAK", lz_literals(overlay_image(2, 7000))},
+    };
+}
+
+void open_disc(const std::vector<IsoFile>& files)
+{
+    std::string path = test_temp_dir() + "game.iso";
+    test_write_file(path, iso_build(files, "CORVANE"));
+    ASSERT_EQ(disc_open(path.c_str()), 1);
+}
+
+std::vector<IsoFile> replace(std::vector<IsoFile> files, const std::string& path, const Bytes& data)
+{
+    for (IsoFile& file : files)
+        if (file.path == path)
+            file.data = data;
+    return files;
+}
+
+std::vector<IsoFile> without(std::vector<IsoFile> files, const std::string& path)
+{
+    std::erase_if(files, [&](const IsoFile& f) { return f.path == path; });
+    return files;
+}
+
+// What the frame hook saw: for each stretch of blanks in one overlay, which
+// overlay, how many blanks, and whether the overlay area held its image.
+struct Stretch {
+    int part;
+    int blanks;
+    bool image_in_place;
+};
+std::vector<Stretch> s_stretches;
+int s_blank_limit;
+int s_blanks;
+
+bool overlay_in_place(int part)
+{
+    Bytes expected = part == PART_TITLE ? overlay_image(1, 5000) : overlay_image(2, 7000);
+    return memcmp(psx_ptr(OVERLAY_AREA), expected.data(), expected.size()) == 0;
+}
+
+int recording_hook()
+{
+    int part = pc_overlay_loaded();
+    if (s_stretches.empty() || s_stretches.back().part != part)
+        s_stretches.push_back({part, 0, overlay_in_place(part)});
+    s_stretches.back().blanks++;
+    return ++s_blanks < s_blank_limit;
+}
+
+struct GameEntryFixture : testing::Test {
+    void SetUp() override
+    {
+        s_stretches.clear();
+        s_blanks = 0;
+        s_blank_limit = 1000;
+    }
+    void TearDown() override { disc_close(); }
+};
+
+}  // namespace
+
+TEST_F(GameEntryFixture, OverlaysTakeTurnsEachFreshlyLoaded)
+{
+    open_disc(game_disc());
+    // Title 30 game frames, play 20, title 30, play 20, then into the title.
+    s_blank_limit = 2 * (30 + 20 + 30 + 20) + 4;
+    size_t mark = test_log_mark();
+    psx_run_game(recording_hook);
+
+    ASSERT_EQ(s_stretches.size(), 5u);
+    const int parts[] = {PART_TITLE, PART_GAME, PART_TITLE, PART_GAME, PART_TITLE};
+    const int blanks[] = {60, 40, 60, 40, 4};
+    for (size_t i = 0; i < 5; i++) {
+        EXPECT_EQ(s_stretches[i].part, parts[i]) << i;
+        EXPECT_EQ(s_stretches[i].blanks, blanks[i]) << "the overlay's variables start anew: " << i;
+        EXPECT_TRUE(s_stretches[i].image_in_place) << i;
+    }
+    Lines log = test_log_since(mark);
+    Lines loads;
+    for (const std::string& line : log)
+        if (line.rfind("overlay: ", 0) == 0)
+            loads.push_back(line);
+    const std::string title = "overlay: \\DATA\\TITLE.PAK;1 loaded (5000 bytes)";
+    const std::string game = "overlay: \\DATA\\GAME.PAK;1 loaded (7000 bytes)";
+    EXPECT_EQ(loads, (Lines{title, game, title, game, title}));
+    EXPECT_EQ(log.back(), "game stopped");
+}
+
+TEST_F(GameEntryFixture, ResidentVariablesCarryAcrossSwitchesAndResetPerRun)
+{
+    open_disc(game_disc());
+    s_blank_limit = 150;
+    psx_run_game(recording_hook);
+    EXPECT_EQ(g_vsync_count, 149) << "the game's callback counted every blank but the stopping one";
+    EXPECT_EQ(g_options.music, 1);
+    EXPECT_EQ(g_options.guide[1], 1);
+    EXPECT_EQ(g_identity_rows[2][2], 4096);
+
+    g_options.music = 0;
+    pc_overlay_reset(PART_MAIN);
+    EXPECT_EQ(g_vsync_count, 0);
+    EXPECT_EQ(g_options.music, 0);
+    EXPECT_EQ(g_overlay_address, 0x800544ECu);
+}
+
+struct BrokenDisc {
+    const char* what;
+    std::vector<IsoFile> files;
+    Lines tail;
+};
+
+struct GameEntryFailure : GameEntryFixture, testing::WithParamInterface<BrokenDisc> {};
+
+TEST_P(GameEntryFailure, EndsTheRunWithALogLine)
+{
+    open_disc(GetParam().files);
+    size_t mark = test_log_mark();
+    psx_run_game(recording_hook);
+    Lines log = test_log_since(mark);
+    const Lines& tail = GetParam().tail;
+    ASSERT_GE(log.size(), tail.size());
+    EXPECT_EQ(Lines(log.end() - (long)tail.size(), log.end()), tail);
+    EXPECT_LT(s_blanks, 100);
+}
+
+static const std::string NOT_FOUND = "CdSearchFile: \\DATA\\GAME.PAK;1 not found";
+
+INSTANTIATE_TEST_SUITE_P(
+    Discs, GameEntryFailure,
+    testing::Values(
+        BrokenDisc{"missing play overlay", without(game_disc(), "DATA/GAME.PAK"),
+                   {NOT_FOUND, NOT_FOUND, NOT_FOUND, "cannot load \\DATA\\GAME.PAK;1", "game stopped"}},
+        BrokenDisc{"unpacked size beyond the overlay area",
+                   replace(game_disc(), "DATA/TITLE.PAK", {0x00, 0x00, 0x20, 0x00, 0xFF, 1, 2, 3}),
+                   {"lz_decompress: 2097152 bytes do not fit a buffer of 1358612",
+                    "cannot load \\DATA\\TITLE.PAK;1", "game stopped"}},
+        // The zeros padding the file's sector decode as short references, up
+        // to the end of the sector.
+        BrokenDisc{"truncated stream",
+                   replace(game_disc(), "DATA/TITLE.PAK", {0x00, 0x10, 0x00, 0x00, 0xFF, 1, 2, 3}),
+                   {"lz_decompress: the stream ends after 2879 of 4096 bytes",
+                    "cannot load \\DATA\\TITLE.PAK;1", "game stopped"}},
+        BrokenDisc{"overlay file larger than its buffer",
+                   replace(game_disc(), "DATA/TITLE.PAK", Bytes(0x50001, 0)),
+                   {"cannot load TITLE.PAK;1", "game stopped"}}));
