@@ -37,7 +37,11 @@ int file_read(const char* path, void* buffer, int size)
         ssize_t n = read(fd, (char*)buffer + total, (size_t)(size - total));
         if (n < 0 && errno == EINTR)
             continue;
-        if (n <= 0)
+        if (n < 0) {
+            total = -1;
+            break;
+        }
+        if (n == 0)
             break;
         total += (int)n;
     }

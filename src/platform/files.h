@@ -4,7 +4,9 @@
 // Paths are UTF-8.
 
 // Reads at most `size` bytes from the start of the file; returns the number
-// read, or -1 if the file cannot be opened.
+// read (less than `size` for a shorter file), or -1 if the file cannot be
+// opened or a read fails, so that callers never take a damaged read for a
+// short file.
 int file_read(const char* path, void* buffer, int size);
 
 // Writes the whole file through a temporary "<path>.tmp" that is then renamed

@@ -45,6 +45,7 @@ TEST(Files, ReadIsBoundedAndReportsMissingFiles)
     EXPECT_EQ(file_read((dir + "ten").c_str(), buffer, 4), 4);
     EXPECT_EQ(std::string(buffer, 4), "0123");
     EXPECT_EQ(file_read((dir + "missing").c_str(), buffer, 4), -1);
+    EXPECT_EQ(file_read(dir.c_str(), buffer, 4), -1) << "a folder opens but cannot be read";
 }
 
 TEST(Files, ExeRelativeKeepsAbsolutePathsAndPrefixesTheRest)
