@@ -1,0 +1,75 @@
+#pragma once
+
+#include <stdint.h>
+
+// The keyboard and up to four game controllers, and the console buttons they
+// stand for. Keys are numbered by Windows virtual-key codes everywhere (the
+// settings file stores them), whatever the platform reports.
+
+enum PsxButton {
+    PSX_UP = 0,
+    PSX_DOWN = 1,
+    PSX_LEFT = 2,
+    PSX_RIGHT = 3,
+    PSX_CROSS = 4,
+    PSX_CIRCLE = 5,
+    PSX_SQUARE = 6,
+    PSX_TRIANGLE = 7,
+    PSX_L1 = 8,
+    PSX_R1 = 9,
+    PSX_L2 = 10,
+    PSX_R2 = 11,
+    PSX_START = 12,
+    PSX_SELECT = 13,
+    PSX_BUTTON_COUNT = 14,
+};
+
+// Each button's bit in the console button word.
+inline constexpr uint16_t PSX_BUTTON_BITS[PSX_BUTTON_COUNT] = {
+    0x0010, 0x0040, 0x0080, 0x0020, 0x4000, 0x2000, 0x8000, 0x1000, 0x0400, 0x0800, 0x0100, 0x0200, 0x0008, 0x0001,
+};
+
+// A controller's inputs; the number is also the input's bit in the slot's
+// state word.
+enum PadInput {
+    PAD_NONE = -1,
+    PAD_DPAD_UP = 0,
+    PAD_DPAD_DOWN = 1,
+    PAD_DPAD_LEFT = 2,
+    PAD_DPAD_RIGHT = 3,
+    PAD_A = 4,
+    PAD_B = 5,
+    PAD_X = 6,
+    PAD_Y = 7,
+    PAD_LB = 8,
+    PAD_RB = 9,
+    PAD_LT = 10,
+    PAD_RT = 11,
+    PAD_START = 12,
+    PAD_BACK = 13,
+    PAD_L3 = 14,
+    PAD_R3 = 15,
+    PAD_LSTICK_UP = 16,
+    PAD_LSTICK_DOWN = 17,
+    PAD_LSTICK_LEFT = 18,
+    PAD_LSTICK_RIGHT = 19,
+    PAD_INPUT_COUNT = 20,
+};
+
+enum InputDevice {
+    DEVICE_NONE = -1,
+    DEVICE_KEYBOARD = 0,
+    DEVICE_PAD_1 = 1,
+    DEVICE_PAD_2 = 2,
+    DEVICE_PAD_3 = 3,
+    DEVICE_PAD_4 = 4,
+    DEVICE_AUTO = 5,
+};
+
+// One player's device and bindings.
+struct ControllerConfig {
+    int device;                  // InputDevice
+    int keys[PSX_BUTTON_COUNT];  // virtual-key code per button; 0 = none
+    int pad[PSX_BUTTON_COUNT];   // PadInput per button; -1 = none
+    int stick_as_dpad;           // the left stick also drives the D-pad
+};

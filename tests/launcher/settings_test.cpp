@@ -1,0 +1,167 @@
+#include "launcher/settings.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <string>
+
+#include "../support/test_files.h"
+
+namespace {
+
+std::string s_dir;
+
+std::string file_with(const std::string& text)
+{
+    if (s_dir.empty())
+        s_dir = test_temp_dir();
+    std::string path = s_dir + "settings.ini";
+    test_write_text(path, text);
+    return path;
+}
+
+Settings defaults()
+{
+    Settings s;
+    settings_defaults(&s);
+    return s;
+}
+
+Settings load_text(const std::string& text)
+{
+    settings_load_from(file_with(text).c_str());
+    return g_settings_pc;
+}
+
+bool same(const Settings& a, const Settings& b)
+{
+    return memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
+
+TEST(Settings, DefaultsMatchTheTables)
+{
+    Settings s = defaults();
+    EXPECT_EQ(s.launcher_width, 1000);
+    EXPECT_EQ(s.window_height, 960);
+    EXPECT_EQ(s.internal_scale, 4);
+    EXPECT_EQ(s.players[0].device, DEVICE_AUTO);
+    EXPECT_EQ(s.players[1].device, DEVICE_NONE);
+    EXPECT_EQ(s.players[0].keys[PSX_CROSS], 0x58);
+    EXPECT_EQ(s.players[1].keys[PSX_SELECT], 0x60);
+    EXPECT_EQ(s.players[1].pad[PSX_R2], PAD_RT);
+    EXPECT_STREQ(s.memcard_path, "saves\\memcard1.mcd");
+    EXPECT_EQ(s.skip_intro, 1);
+}
+
+TEST(Settings, EveryFieldSurvivesASaveAndLoad)
+{
+    std::string path = file_with("");
+    settings_defaults(&g_settings_pc);
+    Settings& s = g_settings_pc;
+    strcpy(s.disc_path, "/games/Corvane Pool (USA).cue");
+    s.launcher_width = 1234;
+    s.launcher_height = 777;
+    s.window_width = 640;
+    s.window_height = 480;
+    s.window_mode = 1;
+    s.vsync = 0;
+    s.internal_scale = 2;
+    s.aspect = ASPECT_STRETCH;
+    s.video_filter = 3;
+    s.precise_vertices = 0;
+    s.texture_filtering = 0;
+    s.smooth_balls = 0;
+    s.volume_master = 7;
+    s.volume_music = 8;
+    s.volume_effects = 9;
+    s.players[0].device = DEVICE_PAD_3;
+    s.players[0].keys[PSX_L2] = 0xA0;
+    s.players[0].pad[PSX_CROSS] = PAD_LSTICK_RIGHT;
+    s.players[0].pad[PSX_SELECT] = PAD_NONE;
+    s.players[1].device = DEVICE_KEYBOARD;
+    s.players[1].stick_as_dpad = 0;
+    strcpy(s.memcard_path, "/saves/card.mcd");
+    s.cpu_fast_forward = 0;
+    s.skip_intro = 0;
+    Settings saved = s;
+    ASSERT_EQ(settings_save_to(path.c_str()), 1);
+    settings_load_from(path.c_str());
+    EXPECT_TRUE(same(g_settings_pc, saved));
+}
+
+TEST(Settings, ValuesAreClampedAndTokensIgnoreCase)
+{
+    Settings s = load_text(
+        "[graphics]\nwindow_width = 100\ninternal_scale = 9\nwindow_mode = 2\nvideo_filter = 7\n"
+        "window_height = 99999999999\n"
+        "[sound]\nmaster = -5\nmusic = 250\n"
+        "[player1]\npad_cross = a\npad_circle = NONE\nkey_up = 300\ndevice = 9\n"
+        "[player2]\ndevice = -7\n");
+    EXPECT_EQ(s.window_width, 320);
+    EXPECT_EQ(s.window_height, 16384);
+    EXPECT_EQ(s.internal_scale, 4);
+    EXPECT_EQ(s.window_mode, 1) << "never the splash mode";
+    EXPECT_EQ(s.video_filter, 3);
+    EXPECT_EQ(s.volume_master, 0);
+    EXPECT_EQ(s.volume_music, 100);
+    EXPECT_EQ(s.players[0].pad[PSX_CROSS], PAD_A);
+    EXPECT_EQ(s.players[0].pad[PSX_CIRCLE], PAD_NONE);
+    EXPECT_EQ(s.players[0].keys[PSX_UP], 255);
+    EXPECT_EQ(s.players[0].device, DEVICE_AUTO);
+    EXPECT_EQ(s.players[1].device, DEVICE_NONE);
+    EXPECT_EQ(load_text("[graphics]\ninternal_scale = 0\n").internal_scale, 1);
+    EXPECT_EQ(load_text("[graphics]\nsmooth_filtering = 1\n").video_filter, 1);
+}
+
+TEST(Settings, WhatIsNotUnderstoodIsIgnored)
+{
+    struct Case {
+        const char* what;
+        const char* text;
+    } cases[] = {
+        {"player sections 0 and 3", "[player0]\ndevice = 0\n[player3]\ndevice = 0\nkey_up = 1\n"},
+        {"keys are case-sensitive", "[disc]\nPath = /x.cue\n"},
+        {"lines before any section", "path = /x.cue\nmaster = 3\n"},
+        {"unknown sections and keys", "[video]\nwindow_width = 999\n[graphics]\nwidth = 999\n"},
+        {"a section without its bracket", "[graphics\nwindow_width = 999\n"},
+        {"lines without =", "[graphics]\nwindow_width 999\n"},
+        {"comments", "[graphics]\n# window_width = 999\n; window_width = 999\n"},
+        {"a missing game section", "[disc]\npath =\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_TRUE(same(load_text(c.text), defaults())) << c.what;
+}
+
+TEST(Settings, ByteOrderMarkCarriageReturnsAndIndentsReadTheSame)
+{
+    Settings plain = load_text("[graphics]\ninternal_scale = 2\n[disc]\npath = /d/game.cue\n");
+    Settings dressed = load_text("\xEF\xBB\xBF[graphics]\r\n\t  internal_scale=2 \r\n  [disc]\r\npath =  /d/game.cue\t\r\n");
+    EXPECT_TRUE(same(plain, dressed));
+    EXPECT_STREQ(plain.disc_path, "/d/game.cue");
+}
+
+TEST(Settings, TheRestOfAnOverlongLineIsNotReadAsALine)
+{
+    std::string text = "[disc]\npath = /" + std::string(3000, 'a') + "\npath = /b" + std::string(2100, 'x') +
+                       "path = /injected.cue\n[graphics]\ninternal_scale = 2\n";
+    Settings s = load_text(text);
+    EXPECT_STREQ(s.disc_path, "") << "paths that do not fit are ignored, never cut short or injected";
+    EXPECT_EQ(s.internal_scale, 2);
+}
+
+TEST(Settings, AFileThatCannotBeReadIsNeverOverwritten)
+{
+    std::string dir = test_temp_dir();
+    std::string path = dir + "settings.ini";
+    // A folder in the file's place: it exists, but cannot be read as a file.
+    ASSERT_EQ(mkdir(path.c_str(), 0777), 0);
+    settings_load_from(path.c_str());
+    EXPECT_TRUE(same(g_settings_pc, defaults()));
+    EXPECT_EQ(settings_save_to(path.c_str()), 0);
+
+    std::string fresh = dir + "fresh/settings.ini";
+    settings_load_from(fresh.c_str());
+    EXPECT_EQ(settings_save_to(fresh.c_str()), 1) << "a missing file is simply created";
+}
