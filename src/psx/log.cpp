@@ -3,6 +3,7 @@
 #include <stdarg.h>
 #include <stdio.h>
 
+#include <atomic>
 #include <mutex>
 
 #include "platform/files.h"
@@ -11,6 +12,7 @@ enum { STUBS_MAX = 256, LOG_PATH_MAX = 4096 };
 
 static std::recursive_mutex s_log_lock;
 static FILE* s_log;
+static std::atomic<int> s_log_fd{-1};
 static const char* s_stubs_seen[STUBS_MAX];
 static int s_stub_count;
 
@@ -21,8 +23,15 @@ int psx_log_open()
         char path[LOG_PATH_MAX];
         file_exe_relative(PSX_LOG_NAME, path, sizeof path);
         s_log = fopen(path, "we");
+        if (s_log)
+            s_log_fd = fileno(s_log);
     }
     return s_log != nullptr;
+}
+
+int psx_log_fd()
+{
+    return s_log_fd;
 }
 
 void psx_log(const char* format, ...)

@@ -9,6 +9,10 @@
 // start-up so that no two threads race to create it.
 int psx_log_open();
 
+// The open log's file descriptor, or -1; for writers that may not use stdio
+// (the crash logger, inside a signal handler).
+int psx_log_fd();
+
 // Appends one printf-formatted line. When the log cannot be opened the line
 // is dropped and the next call tries again.
 void psx_log(const char* format, ...) __attribute__((format(printf, 1, 2)));
