@@ -3,6 +3,8 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 // Every loop here writes only inside the draw area, which is kept within
 // video memory, so destination rows and columns need no wrapping; texture and
@@ -16,16 +18,25 @@ static const int8_t DITHER[4][4] = {
 };
 static const int8_t NO_DITHER[4] = {0, 0, 0, 0};
 
-// How texels are fetched; one instance of each pixel loop per kind.
+// How texels are fetched.
 enum Texture { TEX_NONE, TEX_4BIT, TEX_8BIT, TEX_15BIT };
+
+// What a primitive's pixels involve, decided once per primitive. It is a
+// template argument of the drawing loops, so each combination gets a loop of
+// its own without tests per pixel.
+enum : unsigned {
+    KIND_TEXTURE = 3,  // the Texture
+    KIND_MODULATE = 4,  // texels scaled by the colour
+    KIND_SEMI = 8,  // semi-transparent
+    KIND_GOURAUD = 16,  // colours interpolated (triangles only)
+    KINDS = 32,
+};
 
 // Everything the pixel step needs, worked out once per primitive.
 struct Shader {
     uint16_t check;  // 0x8000 when masked destination pixels are kept
     uint16_t mask;  // set on every pixel written
-    int semi;
     int blend;
-    int raw;
     int dither;
     int page_x, page_y;
     const uint16_t* clut;  // the colour table's row
@@ -39,9 +50,7 @@ static Shader make_shader(const GpuPrim& p, const GpuEnv& e)
     Shader s;
     s.check = e.check_mask ? 0x8000 : 0;
     s.mask = e.set_mask ? 0x8000 : 0;
-    s.semi = p.semi;
     s.blend = p.blend & 3;
-    s.raw = p.raw;
     s.dither = p.dither;
     s.page_x = p.page_x;
     s.page_y = p.page_y;
@@ -54,6 +63,25 @@ static Shader make_shader(const GpuPrim& p, const GpuEnv& e)
     return s;
 }
 
+// The kind of a primitive drawn with colour (r, g, b) when not Gouraud.
+// Modulation by 128 without dithering leaves every texel as it is, so such
+// primitives (most sprites) take the raw path, which gives the same pixels.
+static unsigned kind_of(const GpuPrim& p, int r, int g, int b)
+{
+    unsigned kind = 0;
+    if (p.textured) {
+        kind = (p.depth & 3) == 0 ? TEX_4BIT : (p.depth & 3) == 1 ? TEX_8BIT : TEX_15BIT;
+        bool unchanged = !p.gouraud && !p.dither && r == 128 && g == 128 && b == 128;
+        if (!p.raw && !unchanged)
+            kind |= KIND_MODULATE;
+    }
+    if (p.semi)
+        kind |= KIND_SEMI;
+    if (p.gouraud)
+        kind |= KIND_GOURAUD;
+    return kind;
+}
+
 // The draw area, kept inside video memory whatever the caller passed.
 struct Clip {
     int x1, y1, x2, y2;
@@ -63,20 +91,6 @@ static Clip clip_of(const GpuEnv& e)
 {
     return {std::max(e.clip_x1, 0), std::max(e.clip_y1, 0), std::min(e.clip_x2, (int)GPU_X_MASK),
             std::min(e.clip_y2, (int)GPU_Y_MASK)};
-}
-
-static Texture texture_of(const GpuPrim& p)
-{
-    if (!p.textured)
-        return TEX_NONE;
-    switch (p.depth & 3) {
-    case 0:
-        return TEX_4BIT;
-    case 1:
-        return TEX_8BIT;
-    default:
-        return TEX_15BIT;
-    }
 }
 
 static const int8_t* dither_row(const Shader& s, int y)
@@ -101,9 +115,20 @@ static inline uint32_t fetch(const Shader& s, uint32_t u, uint32_t v)
     }
 }
 
+// A channel value clamped to 0-255 and cut to 5 bits, looked up: the pixel
+// step produces values from -4 (dithered 0) to 497 (a modulated 31 x 255
+// plus the largest offset).
+static constexpr int TO5_BIAS = 8;
+static constexpr std::array<uint8_t, 512> TO5 = [] {
+    std::array<uint8_t, 512> table = {};
+    for (int i = 0; i < 512; i++)
+        table[i] = (uint8_t)(std::clamp(i - TO5_BIAS, 0, 255) >> 3);
+    return table;
+}();
+
 static inline uint32_t to5(int c)
 {
-    return (uint32_t)std::clamp(c, 0, 255) >> 3;
+    return TO5[c + TO5_BIAS];
 }
 
 static inline uint32_t pack(int r, int g, int b)
@@ -118,48 +143,52 @@ static inline uint32_t modulate(uint32_t t, int r, int g, int b, int d)
                 (int)((t >> 10 & 31) * (uint32_t)b >> 4) + d);
 }
 
-static inline uint32_t blend_channel(uint32_t back, uint32_t front, int mode)
+[[gnu::always_inline]] static inline uint32_t blend(uint32_t back, uint32_t front, int mode)
 {
+    uint32_t br = back & 31, bg = back >> 5 & 31, bb = back >> 10 & 31;
+    uint32_t fr = front & 31, fg = front >> 5 & 31, fb = front >> 10 & 31;
     switch (mode) {
     case 0:
-        return (back + front) >> 1;
+        return (br + fr) >> 1 | (bg + fg) >> 1 << 5 | (bb + fb) >> 1 << 10;
     case 1:
-        return std::min(back + front, 31u);
+        return std::min(br + fr, 31u) | std::min(bg + fg, 31u) << 5 | std::min(bb + fb, 31u) << 10;
     case 2:
-        return back > front ? back - front : 0;
+        return (br > fr ? br - fr : 0) | (bg > fg ? bg - fg : 0) << 5 | (bb > fb ? bb - fb : 0) << 10;
     default:
-        return std::min(back + (front >> 2), 31u);
+        return std::min(br + (fr >> 2), 31u) | std::min(bg + (fg >> 2), 31u) << 5 |
+               std::min(bb + (fb >> 2), 31u) << 10;
     }
-}
-
-static inline uint32_t blend(uint32_t back, uint32_t front, int mode)
-{
-    return blend_channel(back & 31, front & 31, mode) | blend_channel(back >> 5 & 31, front >> 5 & 31, mode) << 5 |
-           blend_channel(back >> 10 & 31, front >> 10 & 31, mode) << 10;
 }
 
 // The pixel step for one destination pixel; d is its dither offset (0 when
 // the primitive does not dither).
-template <Texture TEX>
+template <unsigned KIND>
 static inline void plot(const Shader& s, uint16_t* dst, int d, int r, int g, int b, uint32_t u, uint32_t v)
 {
-    if (*dst & s.check)
+    constexpr Texture TEX = (Texture)(KIND & KIND_TEXTURE);
+    const uint32_t back = *dst;
+    if (back & s.check)
         return;
     uint32_t colour;
     uint32_t mask = s.mask;
-    bool blended = s.semi;
     if constexpr (TEX == TEX_NONE) {
         colour = pack(r + d, g + d, b + d);
+        if constexpr ((KIND & KIND_SEMI) != 0)
+            colour = blend(back, colour, s.blend);
     } else {
         uint32_t t = fetch<TEX>(s, u, v);
         if (t == 0)
             return;
         mask |= t & 0x8000;
-        blended = s.semi && (t & 0x8000);
-        colour = s.raw ? t & 0x7FFF : modulate(t, r, g, b, d);
+        if constexpr ((KIND & KIND_MODULATE) != 0)
+            colour = modulate(t, r, g, b, d);
+        else
+            colour = t & 0x7FFF;
+        if constexpr ((KIND & KIND_SEMI) != 0) {
+            if (t & 0x8000)
+                colour = blend(back, colour, s.blend);
+        }
     }
-    if (blended)
-        colour = blend(*dst, colour, s.blend);
     *dst = (uint16_t)(colour | mask);
 }
 
@@ -175,15 +204,17 @@ int64_t gpu_triangle_area(const Vertex& a, const Vertex& b, const Vertex& c)
     return (int64_t)(b.x - a.x) * (c.y - a.y) - (int64_t)(b.y - a.y) * (c.x - a.x);
 }
 
-// Floor and ceiling of n / d for d > 0.
+// Floor of n / d and ceiling of n / d for d > 0.
 static inline int32_t floor_div(int32_t n, int32_t d)
 {
-    return n >= 0 ? n / d : -((-n + d - 1) / d);
+    int32_t q = n / d;
+    return n % d < 0 ? q - 1 : q;
 }
 
-static inline int32_t ceil_div(int32_t n, int32_t d)
+static inline int64_t ceil_div(int64_t n, int64_t d)
 {
-    return -floor_div(-n, d);
+    int64_t q = n / d;
+    return n % d > 0 ? q + 1 : q;
 }
 
 // The edge P->Q as w(x, y) = a*x + b*y + c, positive on the inside of a
@@ -205,50 +236,53 @@ struct Edge {
     }
 
     int32_t at(int32_t x, int32_t y) const { return a * x + b * y + c; }
+};
 
-    // Narrows [*left, *right] to the pixels of row y on the inside.
-    void clip_span(int32_t y, int32_t* left, int32_t* right) const
+// The bound an edge puts on the rows' spans, walked down the rows. On row y
+// the inside is a*x + t >= 0 with t = b*y + c - bias: x >= -floor(t / a) when
+// a > 0, x <= floor(t / -a) when a < 0, every x or none when a = 0. The
+// quotient and remainder of t / |a| step exactly from row to row, so no row
+// needs a division.
+struct EdgeWalk {
+    int32_t a;
+    int32_t t, dt;  // t and its step, for a level edge
+    int32_t q, r;  // floor(t / |a|) and the remainder
+    int32_t dq, dr;  // their steps
+    int32_t d;  // |a|
+
+    EdgeWalk(const Edge& e, int32_t y)
     {
-        int32_t t = b * y + c - bias;
+        a = e.a;
+        t = e.b * y + e.c - e.bias;
+        dt = e.b;
+        d = a < 0 ? -a : a;
+        if (d == 0) {
+            q = r = dq = dr = 0;
+            return;
+        }
+        q = floor_div(t, d);
+        r = t - q * d;
+        dq = floor_div(dt, d);
+        dr = dt - dq * d;
+    }
+
+    void clip(int32_t* left, int32_t* right) const
+    {
         if (a > 0)
-            *left = std::max(*left, ceil_div(-t, a));
+            *left = std::max(*left, -q);
         else if (a < 0)
-            *right = std::min(*right, floor_div(t, -a));
+            *right = std::min(*right, q);
         else if (t < 0)
             *right = *left - 1;
     }
-};
 
-// One attribute across a row: the exact quotient (value) and remainder of
-// its weighted sum over the area, stepped one pixel at a time. Inside the
-// triangle the weights are never negative, so truncation is the floor.
-struct Lerp {
-    int32_t va, vb, vc;  // the vertices' values
-    int32_t step_q, step_r;  // per pixel: the sum grows by step_q * area + step_r
-    int32_t q, r;
-
-    Lerp(int32_t a_value, int32_t b_value, int32_t c_value, const Edge* edges, int32_t area)
-        : va(a_value), vb(b_value), vc(c_value)
+    void step()
     {
-        int32_t grow = va * edges[0].a + vb * edges[1].a + vc * edges[2].a;
-        step_q = floor_div(grow, area);
-        step_r = grow - step_q * area;
-        q = r = 0;
-    }
-
-    void start(int32_t wa, int32_t wb, int32_t wc, int32_t area)
-    {
-        int32_t sum = va * wa + vb * wb + vc * wc;
-        q = sum / area;
-        r = sum - q * area;
-    }
-
-    void step(int32_t area)
-    {
-        q += step_q;
-        r += step_r;
-        if (r >= area) {
-            r -= area;
+        t += dt;
+        q += dq;
+        r += dr;
+        if (r >= d) {
+            r -= d;
             q++;
         }
     }
@@ -260,73 +294,108 @@ struct Triangle {
     int32_t min_x, max_x, min_y, max_y;
 };
 
-template <Texture TEX, bool GOURAUD>
+// An attribute (colour channel or texture coordinate) across the triangle:
+// the vertices' values weighted by the edge values and divided by the area,
+// held as a 32.32 fixed-point number F that is stepped by a per-pixel and a
+// per-row increment. Every quantity is rounded up, so F lies at or above the
+// exact quotient, by less than one unit of 2^-32 per step taken from the
+// box corner: at most 1 + 511 + 1023 units. The exact quotient's fraction is
+// a multiple of 1/area and at most 1 - 1/area, and 2^32 / area exceeds 4096
+// (the area is below 2^20), so the error never carries F past the next whole
+// number: the integer part of F is the exact truncated quotient (the
+// quotient is never negative inside the triangle).
+struct Attribute {
+    int64_t row;  // F at (min_x, y)
+    int64_t dx, dy;
+
+    Attribute(int32_t va, int32_t vb, int32_t vc, const Triangle& t)
+    {
+        const Edge* e = t.edges;
+        int64_t corner = (int64_t)va * e[0].at(t.min_x, t.min_y) + (int64_t)vb * e[1].at(t.min_x, t.min_y) +
+                         (int64_t)vc * e[2].at(t.min_x, t.min_y);
+        int64_t across = (int64_t)va * e[0].a + (int64_t)vb * e[1].a + (int64_t)vc * e[2].a;
+        int64_t down = (int64_t)va * e[0].b + (int64_t)vb * e[1].b + (int64_t)vc * e[2].b;
+        row = ceil_div(corner * ONE, t.area);
+        dx = ceil_div(across * ONE, t.area);
+        dy = ceil_div(down * ONE, t.area);
+    }
+
+    // F at column x of the current row.
+    int64_t at(int32_t x, int32_t min_x) const { return row + (int64_t)(x - min_x) * dx; }
+
+    static constexpr int64_t ONE = (int64_t)1 << 32;
+};
+
+static inline int32_t whole(int64_t f)
+{
+    return (int32_t)(f >> 32);
+}
+
+template <unsigned KIND>
 static void fill_triangle(const Shader& s, const Triangle& t, const Vertex& a, const Vertex& b, const Vertex& c)
 {
-    const int32_t area = t.area;
-    Lerp lr(a.r, b.r, c.r, t.edges, area), lg(a.g, b.g, c.g, t.edges, area), lb(a.b, b.b, c.b, t.edges, area);
-    Lerp lu(a.u, b.u, c.u, t.edges, area), lv(a.v, b.v, c.v, t.edges, area);
-    const bool solid = TEX == TEX_NONE && !GOURAUD && !s.semi && !s.check && !s.dither;
+    constexpr bool TEXTURED = (KIND & KIND_TEXTURE) != TEX_NONE, GOURAUD = (KIND & KIND_GOURAUD) != 0;
+    const bool solid = KIND == 0 && !s.check && !s.dither;
     const uint16_t solid_colour = (uint16_t)(pack(a.r, a.g, a.b) | s.mask);
+    EdgeWalk edges[3] = {{t.edges[0], t.min_y}, {t.edges[1], t.min_y}, {t.edges[2], t.min_y}};
+    Attribute red(a.r, b.r, c.r, t), green(a.g, b.g, c.g, t), blue(a.b, b.b, c.b, t);
+    Attribute tu(a.u, b.u, c.u, t), tv(a.v, b.v, c.v, t);
     for (int32_t y = t.min_y; y <= t.max_y; y++) {
         int32_t left = t.min_x, right = t.max_x;
-        for (const Edge& edge : t.edges)
-            edge.clip_span(y, &left, &right);
-        if (left > right)
-            continue;
-        uint16_t* dst = g_vram[y] + left;
-        if (solid) {
-            std::fill(dst, dst + (right - left + 1), solid_colour);
-            continue;
+        for (EdgeWalk& edge : edges) {
+            edge.clip(&left, &right);
+            edge.step();
         }
-        int32_t wa = t.edges[0].at(left, y), wb = t.edges[1].at(left, y), wc = t.edges[2].at(left, y);
-        if constexpr (GOURAUD) {
-            lr.start(wa, wb, wc, area);
-            lg.start(wa, wb, wc, area);
-            lb.start(wa, wb, wc, area);
-        }
-        if constexpr (TEX != TEX_NONE) {
-            lu.start(wa, wb, wc, area);
-            lv.start(wa, wb, wc, area);
-        }
-        const int8_t* dither = dither_row(s, y);
-        for (int32_t x = left; x <= right; x++, dst++) {
-            if constexpr (GOURAUD)
-                plot<TEX>(s, dst, dither[x & 3], lr.q, lg.q, lb.q, (uint32_t)lu.q, (uint32_t)lv.q);
-            else
-                plot<TEX>(s, dst, dither[x & 3], a.r, a.g, a.b, (uint32_t)lu.q, (uint32_t)lv.q);
-            if constexpr (GOURAUD) {
-                lr.step(area);
-                lg.step(area);
-                lb.step(area);
+        if (left <= right) {
+            uint16_t* dst = g_vram[y] + left;
+            if (solid) {
+                std::fill(dst, dst + (right - left + 1), solid_colour);
+            } else {
+                int64_t r = 0, g = 0, bl = 0, u = 0, v = 0;
+                if constexpr (GOURAUD) {
+                    r = red.at(left, t.min_x);
+                    g = green.at(left, t.min_x);
+                    bl = blue.at(left, t.min_x);
+                }
+                if constexpr (TEXTURED) {
+                    u = tu.at(left, t.min_x);
+                    v = tv.at(left, t.min_x);
+                }
+                const int8_t* dither = dither_row(s, y);
+                for (int32_t x = left; x <= right; x++, dst++) {
+                    if constexpr (GOURAUD) {
+                        plot<KIND>(s, dst, dither[x & 3], whole(r), whole(g), whole(bl), (uint32_t)whole(u),
+                                   (uint32_t)whole(v));
+                        r += red.dx;
+                        g += green.dx;
+                        bl += blue.dx;
+                    } else {
+                        plot<KIND>(s, dst, dither[x & 3], a.r, a.g, a.b, (uint32_t)whole(u), (uint32_t)whole(v));
+                    }
+                    if constexpr (TEXTURED) {
+                        u += tu.dx;
+                        v += tv.dx;
+                    }
+                }
             }
-            if constexpr (TEX != TEX_NONE) {
-                lu.step(area);
-                lv.step(area);
-            }
         }
+        red.row += red.dy;
+        green.row += green.dy;
+        blue.row += blue.dy;
+        tu.row += tu.dy;
+        tv.row += tv.dy;
     }
 }
 
-template <bool GOURAUD>
-static void fill_triangle_textured(const Shader& s, Texture tex, const Triangle& t, const Vertex& a,
-                                   const Vertex& b, const Vertex& c)
+using TriangleFill = void (*)(const Shader&, const Triangle&, const Vertex&, const Vertex&, const Vertex&);
+
+template <size_t... KIND>
+static constexpr std::array<TriangleFill, sizeof...(KIND)> triangle_fills(std::index_sequence<KIND...>)
 {
-    switch (tex) {
-    case TEX_NONE:
-        fill_triangle<TEX_NONE, GOURAUD>(s, t, a, b, c);
-        break;
-    case TEX_4BIT:
-        fill_triangle<TEX_4BIT, GOURAUD>(s, t, a, b, c);
-        break;
-    case TEX_8BIT:
-        fill_triangle<TEX_8BIT, GOURAUD>(s, t, a, b, c);
-        break;
-    case TEX_15BIT:
-        fill_triangle<TEX_15BIT, GOURAUD>(s, t, a, b, c);
-        break;
-    }
+    return {&fill_triangle<KIND>...};
 }
+
+static constexpr auto TRIANGLE_FILLS = triangle_fills(std::make_index_sequence<KINDS>());
 
 void gpu_draw_triangle(const GpuPrim& p, const GpuEnv& e, const Vertex& a, const Vertex& b_in, const Vertex& c_in)
 {
@@ -347,16 +416,12 @@ void gpu_draw_triangle(const GpuPrim& p, const GpuEnv& e, const Vertex& a, const
     t.max_y = std::min(std::max({a.y, b.y, c.y}), clip.y2);
     if (t.min_x > t.max_x || t.min_y > t.max_y)
         return;
-    Shader s = make_shader(p, e);
-    if (p.gouraud)
-        fill_triangle_textured<true>(s, texture_of(p), t, a, b, c);
-    else
-        fill_triangle_textured<false>(s, texture_of(p), t, a, b, c);
+    TRIANGLE_FILLS[kind_of(p, a.r, a.g, a.b)](make_shader(p, e), t, a, b, c);
 }
 
 // -------------------------------------------------------------- rectangles
 
-template <Texture TEX>
+template <unsigned KIND>
 static void fill_rectangle(const Shader& s, const Vertex& corner, int x1, int x2, int y1, int y2, int du, int dv)
 {
     for (int y = y1; y <= y2; y++) {
@@ -364,9 +429,20 @@ static void fill_rectangle(const Shader& s, const Vertex& corner, int x1, int x2
         uint32_t u = (uint32_t)(corner.u + du * (x1 - corner.x));
         uint16_t* dst = g_vram[y] + x1;
         for (int x = x1; x <= x2; x++, dst++, u += (uint32_t)du)
-            plot<TEX>(s, dst, 0, corner.r, corner.g, corner.b, u, v);
+            plot<KIND>(s, dst, 0, corner.r, corner.g, corner.b, u, v);
     }
 }
+
+using RectangleFill = void (*)(const Shader&, const Vertex&, int, int, int, int, int, int);
+
+template <size_t... KIND>
+static constexpr std::array<RectangleFill, sizeof...(KIND)> rectangle_fills(std::index_sequence<KIND...>)
+{
+    return {&fill_rectangle<KIND>...};
+}
+
+// Rectangles are never Gouraud-shaded.
+static constexpr auto RECTANGLE_FILLS = rectangle_fills(std::make_index_sequence<KIND_GOURAUD>());
 
 void gpu_draw_rectangle(const GpuPrim& p, const GpuEnv& e, const Vertex& corner, int w, int h, int flip_x,
                         int flip_y)
@@ -378,29 +454,17 @@ void gpu_draw_rectangle(const GpuPrim& p, const GpuEnv& e, const Vertex& corner,
     int y1 = std::max(corner.y, clip.y1), y2 = std::min(corner.y + h - 1, clip.y2);
     if (x1 > x2 || y1 > y2)
         return;
-    Shader s = make_shader(p, e);
-    s.dither = 0;
-    int du = flip_x ? -1 : 1, dv = flip_y ? -1 : 1;
-    switch (texture_of(p)) {
-    case TEX_NONE:
-        if (!s.semi && !s.check) {
-            uint16_t colour = (uint16_t)(pack(corner.r, corner.g, corner.b) | s.mask);
-            for (int y = y1; y <= y2; y++)
-                std::fill(g_vram[y] + x1, g_vram[y] + x2 + 1, colour);
-        } else {
-            fill_rectangle<TEX_NONE>(s, corner, x1, x2, y1, y2, du, dv);
-        }
-        break;
-    case TEX_4BIT:
-        fill_rectangle<TEX_4BIT>(s, corner, x1, x2, y1, y2, du, dv);
-        break;
-    case TEX_8BIT:
-        fill_rectangle<TEX_8BIT>(s, corner, x1, x2, y1, y2, du, dv);
-        break;
-    case TEX_15BIT:
-        fill_rectangle<TEX_15BIT>(s, corner, x1, x2, y1, y2, du, dv);
-        break;
+    GpuPrim flat = p;
+    flat.gouraud = flat.dither = 0;
+    Shader s = make_shader(flat, e);
+    unsigned kind = kind_of(flat, corner.r, corner.g, corner.b);
+    if (kind == 0 && !s.check) {
+        uint16_t colour = (uint16_t)(pack(corner.r, corner.g, corner.b) | s.mask);
+        for (int y = y1; y <= y2; y++)
+            std::fill(g_vram[y] + x1, g_vram[y] + x2 + 1, colour);
+        return;
     }
+    RECTANGLE_FILLS[kind](s, corner, x1, x2, y1, y2, flip_x ? -1 : 1, flip_y ? -1 : 1);
 }
 
 // ------------------------------------------------------------------- lines
@@ -414,17 +478,16 @@ static inline int along(int from, int to, int i, int n)
     return from + (int)((half + 2 * (int64_t)i * delta) / (2 * (int64_t)n));
 }
 
-void gpu_draw_line(const GpuPrim& p, const GpuEnv& e, const Vertex& a, const Vertex& b)
+template <unsigned KIND>
+static void line_points(const Shader& s, const Clip& clip, const Vertex& a, const Vertex& b, bool gouraud)
 {
-    Shader s = make_shader(p, e);
-    Clip clip = clip_of(e);
     int n = std::max(std::abs(b.x - a.x), std::abs(b.y - a.y));
     for (int i = 0; i <= n; i++) {
         Vertex at = a;
         if (n > 0) {
             at.x = along(a.x, b.x, i, n);
             at.y = along(a.y, b.y, i, n);
-            if (p.gouraud) {
+            if (gouraud) {
                 at.r = along(a.r, b.r, i, n);
                 at.g = along(a.g, b.g, i, n);
                 at.b = along(a.b, b.b, i, n);
@@ -432,6 +495,16 @@ void gpu_draw_line(const GpuPrim& p, const GpuEnv& e, const Vertex& a, const Ver
         }
         if (at.x < clip.x1 || at.x > clip.x2 || at.y < clip.y1 || at.y > clip.y2)
             continue;
-        plot<TEX_NONE>(s, &g_vram[at.y][at.x], dither_row(s, at.y)[at.x & 3], at.r, at.g, at.b, 0, 0);
+        plot<KIND>(s, &g_vram[at.y][at.x], dither_row(s, at.y)[at.x & 3], at.r, at.g, at.b, 0, 0);
     }
+}
+
+void gpu_draw_line(const GpuPrim& p, const GpuEnv& e, const Vertex& a, const Vertex& b)
+{
+    Shader s = make_shader(p, e);
+    Clip clip = clip_of(e);
+    if (p.semi)
+        line_points<KIND_SEMI>(s, clip, a, b, p.gouraud);
+    else
+        line_points<0>(s, clip, a, b, p.gouraud);
 }

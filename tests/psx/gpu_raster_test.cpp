@@ -201,8 +201,7 @@ TEST_F(Raster, LinesRoundToTheNearestPixelFromEitherEnd)
 // ---------------------------------------------------- reference comparison
 
 // The triangle rules applied literally: every pixel of the clipped bounding
-// box tested with 64-bit edge values, attributes divided per pixel. Textures
-// are 15-bit.
+// box tested with 64-bit edge values, attributes divided per pixel.
 bool top_left(const Vertex& p, const Vertex& q)
 {
     return q.y < p.y || (q.y == p.y && q.x > p.x);
@@ -249,7 +248,13 @@ void reference_plot(const GpuPrim& p, const GpuEnv& e, int x, int y, int r, int 
     } else {
         int tu = (u & 0xFF & ~(e.win_mask_x * 8)) | ((e.win_mask_x & e.win_off_x) * 8);
         int tv = (v & 0xFF & ~(e.win_mask_y * 8)) | ((e.win_mask_y & e.win_off_y) * 8);
-        uint16_t t = vram(p.page_x + tu, p.page_y + tv);
+        uint16_t t;
+        if (p.depth == 0)
+            t = vram(p.clut_x + (vram(p.page_x + tu / 4, p.page_y + tv) >> (u % 4 * 4) & 15), p.clut_y);
+        else if (p.depth == 1)
+            t = vram(p.clut_x + (vram(p.page_x + tu / 2, p.page_y + tv) >> (u % 2 * 8) & 255), p.clut_y);
+        else
+            t = vram(p.page_x + tu, p.page_y + tv);
         if (t == 0)
             return;
         mask |= t & 0x8000;
@@ -303,36 +308,38 @@ void reference_triangle(const GpuPrim& p, const GpuEnv& e, Vertex a, Vertex b, V
     }
 }
 
-TEST_F(Raster, TrianglesMatchTheBoundingBoxWalkPixelForPixel)
-{
-    enum { AREA = 96, PAGE_X = 512, PAGE_Y = 256 };
-    std::mt19937 random(1234);
-    auto uniform = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
-    // A texture of every kind of texel, transparent ones and flagged ones
-    // included, and a destination with some mask bits set.
-    for (int y = 0; y < 256; y++)
-        for (int x = 0; x < 256; x++)
-            vram(PAGE_X + x, PAGE_Y + y) = (uint16_t)(uniform(0, 7) == 0 ? 0 : uniform(0, 0xFFFF));
-    std::vector<uint16_t> before((size_t)AREA * AREA), expected((size_t)AREA * AREA);
-    auto save = [&](std::vector<uint16_t>& to) {
-        for (int y = 0; y < AREA; y++)
-            std::copy(g_vram[y], g_vram[y] + AREA, to.begin() + y * AREA);
-    };
-    auto load = [&](const std::vector<uint16_t>& from) {
-        for (int y = 0; y < AREA; y++)
-            std::copy(from.begin() + y * AREA, from.begin() + (y + 1) * AREA, g_vram[y]);
-    };
-    int drawn = 0;
-    for (int round = 0; round < 1500; round++) {
-        for (uint16_t& pixel : before)
+// Random triangles of every kind drawn by the rasteriser and by the
+// reference over the same random destination; the block (0, 0, w, h) must
+// come out the same. Vertices reach `reach` pixels beyond the block, some
+// rounds `far` pixels.
+class Comparison {
+public:
+    Comparison(int w, int h, unsigned seed) : w_(w), h_(h), random_(seed), before_((size_t)w * h) {}
+
+    int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); }
+
+    // A texture page at (512, 256) of every kind of texel, transparent ones
+    // and flagged ones included, and colour tables beside it.
+    void make_textures()
+    {
+        for (int y = 0; y < 256; y++)
+            for (int x = 0; x < 512; x++)
+                vram(PAGE_X + x, PAGE_Y + y) = (uint16_t)(uniform(0, 7) == 0 ? 0 : uniform(0, 0xFFFF));
+    }
+
+    // Draws one random triangle both ways; the number of rounds whose
+    // triangle changed the block, or -1 after a difference.
+    int round(int reach)
+    {
+        for (uint16_t& pixel : before_)
             pixel = (uint16_t)uniform(0, 0xFFFF);
-        load(before);
-        // Mostly small triangles around the area, some reaching far out.
-        int reach = round % 5 == 0 ? 1100 : 70;
+        load(before_);
         Vertex v[3];
         for (Vertex& vertex : v)
-            vertex = {uniform(-reach, reach + 40), uniform(-reach / 2, reach / 2 + 40), uniform(0, 255),
-                      uniform(0, 255), uniform(0, 255), uniform(0, 255), uniform(0, 255)};
+            vertex = {uniform(-reach, w_ + reach), uniform(-reach, h_ + reach), uniform(0, 255), uniform(0, 255),
+                      uniform(0, 255), uniform(0, 255), uniform(0, 255)};
+        if (uniform(0, 3) == 0)
+            v[0].r = v[0].g = v[0].b = 128;
         GpuPrim p = {};
         p.textured = uniform(0, 1);
         p.raw = p.textured && uniform(0, 1);
@@ -340,23 +347,73 @@ TEST_F(Raster, TrianglesMatchTheBoundingBoxWalkPixelForPixel)
         p.gouraud = uniform(0, 1);
         p.dither = uniform(0, 1);
         p.blend = uniform(0, 3);
-        p.page_x = PAGE_X;
+        p.depth = uniform(0, 3);
+        p.page_x = PAGE_X + 64 * uniform(0, 4);
         p.page_y = PAGE_Y;
-        p.depth = 2;
-        GpuEnv e = {uniform(0, 20), uniform(0, 20), uniform(60, AREA - 1), uniform(60, AREA - 1), uniform(0, 31),
-                    uniform(0, 31), uniform(0, 31), uniform(0, 31), uniform(0, 1), uniform(0, 1)};
+        p.clut_x = PAGE_X + 16 * uniform(0, 31);
+        p.clut_y = PAGE_Y + uniform(0, 255);
+        GpuEnv e = {uniform(0, w_ / 4), uniform(0, h_ / 4), uniform(w_ * 3 / 4, w_ - 1), uniform(h_ * 3 / 4, h_ - 1),
+                    uniform(0, 31), uniform(0, 31), uniform(0, 31), uniform(0, 31), uniform(0, 1), uniform(0, 1)};
         if (uniform(0, 1))
             e.win_mask_x = e.win_mask_y = 0;
         reference_triangle(p, e, v[0], v[1], v[2]);
-        save(expected);
-        drawn += expected != before;
-        load(before);
+        std::vector<uint16_t> expected = save();
+        load(before_);
         gpu_draw_triangle(p, e, v[0], v[1], v[2]);
-        std::vector<uint16_t> got((size_t)AREA * AREA);
-        save(got);
-        ASSERT_EQ(got, expected) << "round " << round;
+        if (save() != expected)
+            return -1;
+        return expected != before_;
     }
-    EXPECT_GT(drawn, 800) << "most triangles are expected to show";
+
+private:
+    enum { PAGE_X = 512, PAGE_Y = 256 };
+
+    std::vector<uint16_t> save() const
+    {
+        std::vector<uint16_t> block((size_t)w_ * h_);
+        for (int y = 0; y < h_; y++)
+            std::copy(g_vram[y], g_vram[y] + w_, block.begin() + y * w_);
+        return block;
+    }
+
+    void load(const std::vector<uint16_t>& block) const
+    {
+        for (int y = 0; y < h_; y++)
+            std::copy(block.begin() + y * w_, block.begin() + (y + 1) * w_, g_vram[y]);
+    }
+
+    int w_, h_;
+    std::mt19937 random_;
+    std::vector<uint16_t> before_;
+};
+
+TEST_F(Raster, TrianglesMatchTheBoundingBoxWalkPixelForPixel)
+{
+    Comparison comparison(96, 96, 1234);
+    comparison.make_textures();
+    int drawn = 0;
+    for (int round = 0; round < 1500; round++) {
+        // Mostly small triangles around the block, some reaching far out.
+        int changed = comparison.round(round % 5 == 0 ? 1000 : 40);
+        ASSERT_GE(changed, 0) << "round " << round;
+        drawn += changed;
+    }
+    EXPECT_GT(drawn, 700) << "most triangles are expected to show";
+}
+
+TEST_F(Raster, LargeTrianglesMatchTheBoundingBoxWalkPixelForPixel)
+{
+    // Spans and attribute steps run the whole width and height of the
+    // memory, over the texture itself.
+    Comparison comparison(1024, 512, 99);
+    comparison.make_textures();
+    int drawn = 0;
+    for (int round = 0; round < 16; round++) {
+        int changed = comparison.round(0);
+        ASSERT_GE(changed, 0) << "round " << round;
+        drawn += changed;
+    }
+    EXPECT_GT(drawn, 8);
 }
 
 }  // namespace
