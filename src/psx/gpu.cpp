@@ -32,9 +32,6 @@ struct GpuState {
     int32_t disp_on;
 };
 
-static const GpuState RESET_STATE = {
-    0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, GPU_X_MASK, GPU_Y_MASK, 0, 0, 0, 0, 0, 0, 320, 240, 0, 0,
-};
 
 enum {
     CMD_WORDS = 256,  // the longest command: a polyline is cut off there
@@ -724,7 +721,11 @@ const uint32_t* gpu_display_rgba(int* w, int* h)
 void gpu_reset()
 {
     memset(g_vram, 0, sizeof g_vram);
-    s_gpu = RESET_STATE;
+    s_gpu = {};
+    s_gpu.clip_x2 = GPU_X_MASK;
+    s_gpu.clip_y2 = GPU_Y_MASK;
+    s_gpu.disp_w = 320;
+    s_gpu.disp_h = 240;
     s_cmd_len = 0;
     s_xfer_left = 0;
     hires_copy_from_original(0, 0, GPU_VRAM_WIDTH, GPU_VRAM_HEIGHT);
@@ -733,7 +734,7 @@ void gpu_reset()
 void gpu_set_enhancements(int scale, int precise_vertices, int texture_filter)
 {
     g_pgxp_enabled = precise_vertices ? 1 : 0;
-    hires_configure(scale >= 2 || precise_vertices ? scale : 0);
+    hires_configure((scale >= 2 || precise_vertices) ? scale : 0);
     hires_set_texture_filter(precise_vertices && texture_filter);
 }
 

@@ -305,9 +305,10 @@ struct Triangle {
 // number: the integer part of F is the exact truncated quotient (the
 // quotient is never negative inside the triangle).
 struct Attribute {
-    int64_t row;  // F at (min_x, y)
-    int64_t dx, dy;
+    int64_t row = 0;  // F at (min_x, y)
+    int64_t dx = 0, dy = 0;
 
+    Attribute() = default;
     Attribute(int32_t va, int32_t vb, int32_t vc, const Triangle& t)
     {
         const Edge* e = t.edges;
@@ -338,8 +339,16 @@ static void fill_triangle(const Shader& s, const Triangle& t, const Vertex& a, c
     const bool solid = KIND == 0 && !s.check && !s.dither;
     const uint16_t solid_colour = (uint16_t)(pack(a.r, a.g, a.b) | s.mask);
     EdgeWalk edges[3] = {{t.edges[0], t.min_y}, {t.edges[1], t.min_y}, {t.edges[2], t.min_y}};
-    Attribute red(a.r, b.r, c.r, t), green(a.g, b.g, c.g, t), blue(a.b, b.b, c.b, t);
-    Attribute tu(a.u, b.u, c.u, t), tv(a.v, b.v, c.v, t);
+    Attribute red, green, blue, tu, tv;
+    if constexpr (GOURAUD) {
+        red = Attribute(a.r, b.r, c.r, t);
+        green = Attribute(a.g, b.g, c.g, t);
+        blue = Attribute(a.b, b.b, c.b, t);
+    }
+    if constexpr (TEXTURED) {
+        tu = Attribute(a.u, b.u, c.u, t);
+        tv = Attribute(a.v, b.v, c.v, t);
+    }
     for (int32_t y = t.min_y; y <= t.max_y; y++) {
         int32_t left = t.min_x, right = t.max_x;
         for (EdgeWalk& edge : edges) {
@@ -379,11 +388,15 @@ static void fill_triangle(const Shader& s, const Triangle& t, const Vertex& a, c
                 }
             }
         }
-        red.row += red.dy;
-        green.row += green.dy;
-        blue.row += blue.dy;
-        tu.row += tu.dy;
-        tv.row += tv.dy;
+        if constexpr (GOURAUD) {
+            red.row += red.dy;
+            green.row += green.dy;
+            blue.row += blue.dy;
+        }
+        if constexpr (TEXTURED) {
+            tu.row += tu.dy;
+            tv.row += tv.dy;
+        }
     }
 }
 

@@ -9,8 +9,9 @@
 // through colour look-up tables, modulation, dithering, the four blend modes,
 // mask bit). Everything is clipped to the environment's draw area.
 
-// A vertex: position with the drawing offset added, colour and texture
-// coordinate 0-255.
+// A vertex: position with the drawing offset added (an 11-bit signed console
+// coordinate plus an 11-bit signed offset), colour and texture coordinate
+// 0-255.
 struct Vertex {
     int32_t x, y;
     int32_t r, g, b;
