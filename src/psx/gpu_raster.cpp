@@ -34,8 +34,10 @@ enum : unsigned {
 
 // Everything the pixel step needs, worked out once per primitive.
 struct Shader {
-    uint16_t check;  // 0x8000 when masked destination pixels are kept
-    uint16_t mask;  // set on every pixel written
+    // 32-bit, so that the compiler need not reload them after every 16-bit
+    // pixel store.
+    uint32_t check;  // 0x8000 when masked destination pixels are kept
+    uint32_t mask;  // set on every pixel written
     int blend;
     int dither;
     int page_x, page_y;
