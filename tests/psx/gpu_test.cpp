@@ -528,7 +528,6 @@ TEST_F(Gpu, EnhancementsSwitchPreciseVerticesAlone)
     EXPECT_EQ(g_pgxp_enabled, 1);
     gpu_set_enhancements(1, 0, 0);
     EXPECT_EQ(g_pgxp_enabled, 0);
-    gpu_skip_frame();
 }
 
 TEST(Pgxp, LookupNeedsTheSameAddressAndValue)
