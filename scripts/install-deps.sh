@@ -5,7 +5,7 @@
 set -euo pipefail
 
 build=(cmake ninja-build g++ make libgtest-dev)
-test_only=(g++-multilib qemu-user valgrind)
+test_only=(g++-multilib qemu-user valgrind libbenchmark-dev)
 
 case "${1:-run}" in
   run) wanted=("${build[@]}") ;;

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <stdint.h>
+
+// Round balls: the stretches of the packet work area that hold each pool
+// ball's packets, and what is needed to shade the ball as a sphere in their
+// place.
+
+enum { BALLS_MAX = 32 };
+
+struct BallRecord {
+    // Half-open console address ranges of the ball model's packets and of its
+    // number decal (0, 0 when it has none).
+    uint32_t model_start, model_end;
+    uint32_t picture_start, picture_end;
+    int32_t number;  // 0 the cue ball, 1-15 object balls
+    int32_t visible;  // centre more than a ball radius in front of the eye
+    float rot[3][3];  // orientation in view space
+    float cx, cy;  // screen centre in native pixels, drawing offset not included
+    float rx, ry;  // screen radii
+    float light[3];  // unit light direction in view space
+    uint32_t queued;  // renderer generation + 1 of the batch holding its sphere; 0 none
+    int32_t command;  // index of that sphere in the renderer's queue
+};
+
+// 1 while balls are drawn as spheres (the host's setting).
+extern int g_smooth_balls;
+
+// Empties the registry.
+void balls_clear();
+// The record whose model or decal range holds `address`, or null.
+BallRecord* balls_find(uint32_t address);
