@@ -1,15 +1,11 @@
 #include "backgrounds.h"
 
+#include "psx/memory.h"
+
 namespace {
 
 constexpr int HEADER = 8;
 constexpr int CELL_RECORD = 8;
-
-void put16(uint8_t* p, unsigned v)
-{
-    p[0] = (uint8_t)v;
-    p[1] = (uint8_t)(v >> 8);
-}
 
 // Cell k of the sheet is column k mod 3, row k / 3: corners 0, 2, 6, 8,
 // edges 1, 3, 5, 7, fill 4.
@@ -30,9 +26,9 @@ std::vector<uint8_t> bg_frame_cells(const CellSheet& sheet)
         uint8_t* cell = out.data() + HEADER + k * CELL_RECORD;
         cell[0] = (uint8_t)(sheet.u + (k % 3) * BG_CELL);
         cell[1] = (uint8_t)(sheet.v + (k / 3) * BG_CELL);
-        put16(cell + 2, clut_word);
-        put16(cell + 4, 0);
-        put16(cell + 6, (unsigned)sheet.tpage);
+        psx_write16(cell + 2, (uint16_t)clut_word);
+        psx_write16(cell + 4, 0);
+        psx_write16(cell + 6, (uint16_t)sheet.tpage);
     }
     return out;
 }
@@ -46,7 +42,7 @@ std::vector<uint8_t> bg_frame_map(int columns, int rows)
     out[7] = BG_CELL;
     for (int row = 0; row < rows; row++)
         for (int column = 0; column < columns; column++)
-            put16(out.data() + HEADER + 2 * (row * columns + column), (unsigned)frame_cell(column, row, columns, rows));
+            psx_write16(out.data() + HEADER + 2 * (row * columns + column), (uint16_t)frame_cell(column, row, columns, rows));
     return out;
 }
 

@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include "psx/memory.h"
+
 namespace {
 
 // The EDC polynomial's bits, least significant first.
@@ -108,12 +110,6 @@ void fill_q(uint8_t* words)
     }
 }
 
-void put32_le(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        p[i] = (uint8_t)(v >> (8 * i));
-}
-
 }  // namespace
 
 uint32_t cd_edc(const uint8_t* data, size_t size)
@@ -129,14 +125,14 @@ int cd_edc_ecc_fill(uint8_t* frame)
 {
     uint8_t* words = frame + CD_HEADER;
     if (frame[CD_MODE_BYTE] == 1) {
-        put32_le(frame + CD_MODE1_EDC, cd_edc(frame, CD_MODE1_EDC));
+        psx_write32(frame + CD_MODE1_EDC, cd_edc(frame, CD_MODE1_EDC));
         memset(frame + MODE1_ZERO, 0, MODE1_ZERO_SIZE);
         fill_p(words);
         fill_q(words);
         return 1;
     }
     if (frame[CD_MODE_BYTE] == 2) {
-        put32_le(frame + CD_MODE2_EDC, cd_edc(frame + 16, CD_MODE2_EDC - 16));
+        psx_write32(frame + CD_MODE2_EDC, cd_edc(frame + 16, CD_MODE2_EDC - 16));
         uint8_t header[4];
         memcpy(header, words, 4);
         memset(words, 0, 4);

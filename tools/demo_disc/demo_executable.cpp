@@ -7,6 +7,7 @@
 
 #include "main/disc_layout.h"
 #include "psx/exe_tables.h"
+#include "psx/memory.h"
 
 static_assert(DEMO_EXE_LOAD_ADDRESS + DEMO_EXE_TEXT_SIZE <= OVERLAY_ADDRESS,
               "the executable must end below the overlay area");
@@ -36,24 +37,9 @@ struct Text {
     std::vector<uint8_t>& file;
 
     uint8_t* at(uint32_t address) { return file.data() + DEMO_EXE_HEADER_SIZE + (address - DEMO_EXE_LOAD_ADDRESS); }
-    void put16(uint32_t address, uint16_t v)
-    {
-        uint8_t* p = at(address);
-        p[0] = (uint8_t)v;
-        p[1] = (uint8_t)(v >> 8);
-    }
-    void put32(uint32_t address, uint32_t v)
-    {
-        put16(address, (uint16_t)v);
-        put16(address + 2, (uint16_t)(v >> 16));
-    }
+    void put16(uint32_t address, uint16_t v) { psx_write16(at(address), v); }
+    void put32(uint32_t address, uint32_t v) { psx_write32(at(address), v); }
 };
-
-void put32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        p[i] = (uint8_t)(v >> (8 * i));
-}
 
 int16_t round16(double v)
 {
@@ -118,10 +104,10 @@ std::vector<uint8_t> demo_executable()
 {
     std::vector<uint8_t> file(DEMO_EXE_HEADER_SIZE + DEMO_EXE_TEXT_SIZE, 0);
     memcpy(file.data(), "PS-X EXE", 8);
-    put32(file.data() + HEADER_ENTRY, DEMO_EXE_LOAD_ADDRESS);
-    put32(file.data() + HEADER_T_ADDR, DEMO_EXE_LOAD_ADDRESS);
-    put32(file.data() + HEADER_T_SIZE, DEMO_EXE_TEXT_SIZE);
-    put32(file.data() + HEADER_STACK, STACK_TOP);
+    psx_write32(file.data() + HEADER_ENTRY, DEMO_EXE_LOAD_ADDRESS);
+    psx_write32(file.data() + HEADER_T_ADDR, DEMO_EXE_LOAD_ADDRESS);
+    psx_write32(file.data() + HEADER_T_SIZE, DEMO_EXE_TEXT_SIZE);
+    psx_write32(file.data() + HEADER_STACK, STACK_TOP);
     Text text{file};
     memcpy(text.at(DEMO_EXE_LOAD_ADDRESS), MARKER, sizeof MARKER);
     write_geometry_tables(text);

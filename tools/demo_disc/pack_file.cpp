@@ -4,18 +4,13 @@
 #include <string.h>
 
 #include "lz_encoder.h"
+#include "psx/memory.h"
 
 namespace {
 
 uint32_t align4(uint32_t offset)
 {
     return (offset + 3) & ~3u;
-}
-
-void put32(uint8_t* p, uint32_t v)
-{
-    for (int i = 0; i < 4; i++)
-        p[i] = (uint8_t)(v >> (8 * i));
 }
 
 int fail(PackFile& pack, const std::string& what, const char* problem, uint64_t a, uint64_t b)
@@ -85,10 +80,10 @@ std::vector<uint8_t> pack_entries(const std::vector<std::vector<uint8_t>>& entri
 {
     uint32_t table = align4((uint32_t)(4 * (entries.size() + 1)));
     std::vector<uint8_t> out(table, 0);
-    put32(out.data(), (uint32_t)entries.size());
+    psx_write32(out.data(), (uint32_t)entries.size());
     for (size_t k = 0; k < entries.size(); k++) {
         out.resize(align4((uint32_t)out.size()), 0);
-        put32(out.data() + 4 * (k + 1), (uint32_t)out.size());
+        psx_write32(out.data() + 4 * (k + 1), (uint32_t)out.size());
         out.insert(out.end(), entries[k].begin(), entries[k].end());
     }
     out.resize(align4((uint32_t)out.size()), 0);

@@ -10,6 +10,7 @@
 
 #include "demo_files.h"
 #include "main/disc_layout.h"
+#include "psx/memory.h"
 
 namespace {
 
@@ -48,14 +49,12 @@ enum {
 
 void put16(std::vector<uint8_t>& v, size_t at, unsigned value)
 {
-    v[at] = (uint8_t)value;
-    v[at + 1] = (uint8_t)(value >> 8);
+    psx_write16(v.data() + at, (uint16_t)value);
 }
 
 void put32(std::vector<uint8_t>& v, size_t at, uint32_t value)
 {
-    put16(v, at, value & 0xFFFF);
-    put16(v, at + 2, value >> 16);
+    psx_write32(v.data() + at, value);
 }
 
 std::vector<uint8_t> square_wave()
