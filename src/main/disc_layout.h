@@ -2,13 +2,11 @@
 
 #include <stdint.h>
 
-// The game's files on its disc: their names, where the game loads and
+// The game's data files on its disc: their names, where the game loads and
 // unpacks them in console memory, and the fixed places inside them that its
 // code reads directly. The demo disc generator builds its files from these
-// same values.
+// same values. (The overlays' own places are with the resident variables.)
 
-#define DISC_GAME_OVERLAY_FILE "\\DATA\\GAME.PAK;1"
-#define DISC_TITLE_OVERLAY_FILE "\\DATA\\TITLE.PAK;1"
 #define DISC_TITLE_DATA_FILE "\\DATA\\TITLE\\TITLDATA.PAK;1"
 #define DISC_GAME_DATA_FILE "\\DATA\\GAME\\GAMEDATA.PAK;1"
 #define DISC_SOUND_PACK_FILE "\\DATA\\SOUND.PAK;1"
@@ -22,14 +20,6 @@ inline constexpr uint32_t SOUND_VAB_HEADER_ADDRESS = 0x801F0000u;
 inline constexpr uint32_t SOUND_SEQ_ADDRESS = 0x801F2710u;
 inline constexpr uint32_t SOUND_VAB_HEADER_CAPACITY = SOUND_SEQ_ADDRESS - SOUND_VAB_HEADER_ADDRESS;
 inline constexpr int SOUND_SEQ_COUNT = 22;
-
-// Overlays: the compressed file is read whole to the read buffer and
-// unpacked to the overlay area. The read must stay below the sound
-// bank's header, the image below its own source.
-inline constexpr uint32_t OVERLAY_READ_BUFFER = 0x801A0000u;
-inline constexpr uint32_t OVERLAY_ADDRESS = 0x800544ECu;
-inline constexpr uint32_t OVERLAY_FILE_CAPACITY = SOUND_VAB_HEADER_ADDRESS - OVERLAY_READ_BUFFER;
-inline constexpr uint32_t OVERLAY_IMAGE_CAPACITY = OVERLAY_READ_BUFFER - OVERLAY_ADDRESS;
 
 // The title data pack, loaded whole at TITLE_DATA_ADDRESS. Its pictures
 // are unpacked one at a time to the picture buffer; the backgrounds'

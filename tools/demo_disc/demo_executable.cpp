@@ -5,11 +5,12 @@
 
 #include <numbers>
 
-#include "main/disc_layout.h"
 #include "psx/exe_tables.h"
 #include "psx/memory.h"
 
-static_assert(DEMO_EXE_LOAD_ADDRESS + DEMO_EXE_TEXT_SIZE <= OVERLAY_ADDRESS,
+// Overlay images are unpacked from here on; the executable must end below.
+constexpr uint32_t OVERLAY_AREA_START = 0x800544ECu;
+static_assert(DEMO_EXE_LOAD_ADDRESS + DEMO_EXE_TEXT_SIZE <= OVERLAY_AREA_START,
               "the executable must end below the overlay area");
 static_assert(PSX_EXE_REVERB_PRESETS + PSX_EXE_REVERB_TYPES * PSX_EXE_REVERB_PRESET_STRIDE <=
                   DEMO_EXE_LOAD_ADDRESS + DEMO_EXE_TEXT_SIZE,

@@ -3,8 +3,7 @@
 #include <string.h>
 
 #include "demo_executable.h"
-#include "main/disc_layout.h"
-#include "pack_file.h"
+#include "lz_encoder.h"
 
 std::vector<uint8_t> demo_system_cnf()
 {
@@ -14,10 +13,7 @@ std::vector<uint8_t> demo_system_cnf()
 
 std::vector<uint8_t> demo_overlay(const char* marker)
 {
-    PackFile pack = pack_make(marker, OVERLAY_FILE_CAPACITY);
-    pack_put_lz(pack, 0, pack.limit, std::vector<uint8_t>(marker, marker + strlen(marker) + 1),
-                OVERLAY_IMAGE_CAPACITY, "overlay image");
-    return pack.bytes;
+    return lz_compress((const uint8_t*)marker, strlen(marker) + 1);
 }
 
 int demo_disc_files(std::vector<IsoFile>* files)
