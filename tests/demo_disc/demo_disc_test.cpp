@@ -365,7 +365,8 @@ TEST(DemoDisc, TitleDataHoldsItsPartsAtTheFixedAddresses)
 {
     const Bytes& pack = file("DATA/TITLE/TITLDATA.PAK");
     EXPECT_LE(pack.size(), TITLE_DATA_RESIDENT_END - TITLE_DATA_ADDRESS) << "read after the first frame";
-    const uint32_t intro[][2] = {{TITLE_LOGO_1, TITLE_PICTURE}, {TITLE_PICTURE, TITLE_LOGO_2}, {TITLE_LOGO_2, TITLE_BG_FILES[0]}};
+    const uint32_t intro[][2] = {
+        {TITLE_LOGO_1, TITLE_PICTURE}, {TITLE_PICTURE, TITLE_LOGO_2}, {TITLE_LOGO_2, TITLE_BG_FILES[0]}};
     std::set<uint16_t> colours;
     for (const auto& [address, end] : intro) {
         Bytes tim = unpack_block(pack, address - TITLE_DATA_ADDRESS, end - TITLE_DATA_ADDRESS, TITLE_PICTURE_CAPACITY,
@@ -379,7 +380,8 @@ TEST(DemoDisc, TitleDataHoldsItsPartsAtTheFixedAddresses)
     EXPECT_EQ(colours.size(), 3u) << "the three intro pictures differ";
     for (int i = 0; i < TITLE_BG_COUNT; i++) {
         uint32_t end = i + 1 < TITLE_BG_COUNT ? TITLE_BG_FILES[i + 1] : TITLE_BG_CELLS;
-        expect_map(pack, TITLE_BG_FILES[i] - TITLE_DATA_ADDRESS, end - TITLE_DATA_ADDRESS, "background " + std::to_string(i));
+        std::string what = "background " + std::to_string(i);
+        expect_map(pack, TITLE_BG_FILES[i] - TITLE_DATA_ADDRESS, end - TITLE_DATA_ADDRESS, what);
     }
     EXPECT_GE(pack.size(), TITLE_BG_CELLS - TITLE_DATA_ADDRESS + 8 + 8 * BG_FRAME_CELLS) << "the cells are there";
 }

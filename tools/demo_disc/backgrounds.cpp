@@ -40,9 +40,12 @@ std::vector<uint8_t> bg_frame_map(int columns, int rows)
     out[5] = (uint8_t)rows;
     out[6] = BG_CELL;
     out[7] = BG_CELL;
-    for (int row = 0; row < rows; row++)
-        for (int column = 0; column < columns; column++)
-            psx_write16(out.data() + HEADER + 2 * (row * columns + column), (uint16_t)frame_cell(column, row, columns, rows));
+    for (int row = 0; row < rows; row++) {
+        for (int column = 0; column < columns; column++) {
+            uint8_t* cell = out.data() + HEADER + 2 * (row * columns + column);
+            psx_write16(cell, (uint16_t)frame_cell(column, row, columns, rows));
+        }
+    }
     return out;
 }
 

@@ -20,7 +20,6 @@ enum {
     VAB_VERSION = 7,
     VAB_PROGRAM_ATTRIBUTES = 0x20,
     VAB_TONE_ATTRIBUTES = 0x820,
-    VAB_PROGRAM_SIZE = 16,
     VAB_TONE_SIZE = 32,
     VAB_TONES_PER_PROGRAM = 16,
     VAB_SAMPLE_TABLE = 256,  // 16-bit sizes in units of 8 bytes
@@ -89,8 +88,7 @@ std::vector<uint8_t> vab_header(uint32_t body_size)
     h[tone + 2] = FULL;
     h[tone + 3] = PAN_CENTRE;
     h[tone + 4] = CENTRE_NOTE;
-    h[tone + 6] = 0;
-    h[tone + 7] = FULL;
+    h[tone + 7] = FULL;  // highest note; the lowest stays 0
     h[tone + 12] = BEND_RANGE;
     h[tone + 13] = BEND_RANGE;
     put16(h, tone + 16, ADSR1);

@@ -99,8 +99,8 @@ PackFile demo_title_data()
                     INTRO[i].label);
     for (int i = 0; i < TITLE_BG_COUNT; i++) {
         uint32_t end = i + 1 < TITLE_BG_COUNT ? TITLE_BG_FILES[i + 1] : TITLE_BG_CELLS;
-        pack_put(pack, offset_of(TITLE_BG_FILES[i]), offset_of(end), bg_frame_map(BG_SIZES[i].columns, BG_SIZES[i].rows),
-                 "background map " + std::to_string(i));
+        std::vector<uint8_t> map = bg_frame_map(BG_SIZES[i].columns, BG_SIZES[i].rows);
+        pack_put(pack, offset_of(TITLE_BG_FILES[i]), offset_of(end), map, "background map " + std::to_string(i));
     }
     pack_put(pack, offset_of(TITLE_BG_CELLS), resident_end, bg_frame_cells(TITLE_CELL_SHEET), "background cells");
     return pack;
