@@ -5,7 +5,8 @@
 set -euo pipefail
 
 build=(cmake ninja-build g++ make libgtest-dev)
-test_only=(g++-multilib qemu-user valgrind libbenchmark-dev)
+# chdman (mame-tools) makes the demo disc's .chd when it is installed.
+test_only=(g++-multilib qemu-user valgrind libbenchmark-dev mame-tools)
 
 case "${1:-run}" in
   run) wanted=("${build[@]}") ;;

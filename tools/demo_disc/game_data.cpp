@@ -1,0 +1,212 @@
+// The game data file (loaded whole at GAME_DATA_ADDRESS): the HUD image, the
+// packs of mode and cloth images, the scene block and the pack of mode
+// models, each at its fixed offset. Every picture is a 4-bit TIM with its
+// colour table.
+
+#include "backgrounds.h"
+#include "demo_files.h"
+#include "main/disc_layout.h"
+
+namespace {
+
+// The HUD image covers the top halves of pages 7..15 (x 448..1023, y 0..255)
+// and the colour tables at x 48..319 of rows 480..511, where the play
+// program finds its fixed sprites and their palettes.
+enum {
+    HUD_VRAM_X = 448,
+    HUD_FIRST_PAGE = 7,
+    HUD_PAGES = 9,
+    PAGE_TEXELS = 256,  // 4-bit texels across a page
+    HUD_CLUT_X = 48,
+    HUD_CLUT_Y = 480,
+    HUD_CLUT_W = 272,
+    HUD_CLUT_H = 32,
+    // Page 12 holds no fixed sprite: the window cells are painted there.
+    WINDOW_PAGE = 12,
+    // Mode and cloth images: 64 x 64 texels on pages 22 and 21.
+    MODE_VRAM_X = 384,
+    CLOTH_VRAM_X = 320,
+    SMALL_VRAM_Y = 256,
+    SMALL_SIZE = 64,
+    MODE_CLUT_X = 336,
+    CLOTH_CLUT_X = 320,
+    SMALL_CLUT_Y = 480,
+};
+
+enum : uint8_t {
+    INK_FILL = 1,
+    INK_FRAME = 2,
+    INK_TEXT = 3,
+    INK_WINDOW_BORDER = 4,
+    INK_WINDOW_LINE = 5,
+    INK_WINDOW_FILL = 6,
+};
+
+// Every palette of the HUD image: the plain colours on even rows, the
+// highlighted twins (the row below a sprite's own) on odd rows.
+const uint16_t HUD_PLAIN[] = {0, rgb15(4, 5, 8), rgb15(12, 12, 14), rgb15(31, 31, 31),
+                              rgb15(10, 16, 28), rgb15(20, 24, 31), rgb15(2, 3, 10)};
+const uint16_t HUD_LIT[] = {0, rgb15(14, 12, 2), rgb15(28, 24, 6), rgb15(31, 31, 31),
+                            rgb15(28, 24, 6), rgb15(31, 31, 16), rgb15(12, 10, 2)};
+
+// The window cells of the scene block, cut from the sheet on page 12 with a
+// palette that no fixed sprite uses.
+const CellSheet WINDOW_CELL_SHEET = {WINDOW_PAGE, 0, 0, 240, 480};
+
+struct ModeImage {
+    const char* letter;
+    uint16_t colour;
+};
+
+const ModeImage MODE_IMAGES[GAME_MODE_COUNT] = {
+    {"T", rgb15(4, 22, 6)},   // training
+    {"P", rgb15(6, 10, 28)},  // pocket game
+    {"C", rgb15(26, 5, 5)},   // contest
+};
+
+// Cloth colours and their faint grid lines: green, blue and maroon.
+const uint16_t CLOTH_COLOURS[GAME_CLOTH_COUNT][2] = {
+    {rgb15(3, 14, 5), rgb15(5, 17, 7)},
+    {rgb15(3, 7, 18), rgb15(5, 9, 21)},
+    {rgb15(14, 3, 5), rgb15(17, 5, 7)},
+};
+
+// Window maps of the scene block, sizes in 16 x 16 cells.
+struct SceneMap {
+    uint32_t offset;
+    uint32_t end;
+    int columns;
+    int rows;
+    const char* what;
+};
+
+const SceneMap SCENE_MAPS[] = {
+    {SCENE_MAP_CONFIRM_2, SCENE_MAP_TECHNIQUES, 14, 6, "confirm 2 map"},
+    {SCENE_MAP_TECHNIQUES, SCENE_MAP_MENU, 17, 10, "techniques map"},
+    {SCENE_MAP_MENU, SCENE_MAP_CHART, 10, 10, "menu map"},
+    {SCENE_MAP_CHART, SCENE_MAP_CONFIRM, 20, 22, "chart map"},
+    {SCENE_MAP_CONFIRM, SCENE_TABLE_MODEL, 14, 4, "confirm map"},
+};
+
+enum : uint32_t { HMD_ID = 0x50 };
+
+// A model file with no blocks: identifier, flags (not mapped), the word
+// offset of its primitive header section, 0 blocks, and that section
+// holding 0 header lists. The game sets it up as a model of no units.
+std::vector<uint8_t> empty_model()
+{
+    const uint32_t words[] = {HMD_ID, 0, 4, 0, 0};
+    std::vector<uint8_t> out;
+    for (uint32_t w : words)
+        for (int i = 0; i < 4; i++)
+            out.push_back((uint8_t)(w >> (8 * i)));
+    return out;
+}
+
+// Separate copies: the game maps each model in place, once per file.
+std::vector<std::vector<uint8_t>> empty_models(int count)
+{
+    return std::vector<std::vector<uint8_t>>((size_t)count, empty_model());
+}
+
+std::vector<uint8_t> scene_block(PackFile& game)
+{
+    PackFile scene = pack_make("scene block", GAME_SCENE_CAPACITY);
+    pack_put(scene, SCENE_CELLS, SCENE_MAP_CONFIRM_2, bg_frame_cells(WINDOW_CELL_SHEET), "window cells");
+    for (const SceneMap& map : SCENE_MAPS)
+        pack_put(scene, map.offset, map.end, bg_frame_map(map.columns, map.rows), map.what);
+    pack_put(scene, SCENE_TABLE_MODEL, SCENE_ROOM_MODEL, empty_model(), "table model");
+    pack_put(scene, SCENE_ROOM_MODEL, SCENE_CUE_MODELS, empty_model(), "room model");
+    pack_put(scene, SCENE_CUE_MODELS, SCENE_BALL_MODELS, pack_entries(empty_models(SCENE_CUE_COUNT)), "cue models");
+    pack_put(scene, SCENE_BALL_MODELS, GAME_SCENE_CAPACITY, pack_entries(empty_models(SCENE_BALL_COUNT)),
+             "ball models");
+    if (scene.failed)
+        game.failed = true;
+    return scene.bytes;
+}
+
+// A 64 x 64 picture with colours 1 = fill, 2 = white, 3 = `ink`, filled.
+Picture small_picture(int vram_x, int clut_x, uint16_t fill, uint16_t ink)
+{
+    Picture p = picture_make(4, SMALL_SIZE, SMALL_SIZE, vram_x, SMALL_VRAM_Y, clut_x, SMALL_CLUT_Y,
+                             {0, fill, rgb15(31, 31, 31), ink});
+    picture_fill(p, 0, 0, SMALL_SIZE, SMALL_SIZE, 1);
+    return p;
+}
+
+std::vector<std::vector<uint8_t>> tims(const std::vector<Picture>& pictures)
+{
+    std::vector<std::vector<uint8_t>> out;
+    for (const Picture& p : pictures)
+        out.push_back(tim_build(p));
+    return out;
+}
+
+}  // namespace
+
+Picture demo_hud_picture()
+{
+    Picture p = picture_make(4, HUD_PAGES * PAGE_TEXELS, 256, HUD_VRAM_X, 0, HUD_CLUT_X, HUD_CLUT_Y, {});
+    p.clut_width = HUD_CLUT_W;
+    p.clut_height = HUD_CLUT_H;
+    p.clut.assign((size_t)HUD_CLUT_W * HUD_CLUT_H, 0);
+    for (int row = 0; row < HUD_CLUT_H; row++) {
+        const uint16_t* colours = row % 2 ? HUD_LIT : HUD_PLAIN;
+        for (int x = 0; x < HUD_CLUT_W; x++)
+            p.clut[(size_t)row * HUD_CLUT_W + x] = x % 16 < 7 ? colours[x % 16] : 0;
+    }
+    for (int page = 0; page < HUD_PAGES; page++) {
+        int x = page * PAGE_TEXELS;
+        picture_fill(p, x, 0, PAGE_TEXELS, 256, INK_FILL);
+        picture_frame(p, x, 0, PAGE_TEXELS, 256, INK_FRAME);
+        picture_label(p, x, 96, PAGE_TEXELS, 64, 6, "HUD " + std::to_string(HUD_FIRST_PAGE + page), INK_TEXT);
+    }
+    bg_paint_frame_sheet(p, (WINDOW_PAGE - HUD_FIRST_PAGE) * PAGE_TEXELS + WINDOW_CELL_SHEET.u, WINDOW_CELL_SHEET.v,
+                         INK_WINDOW_BORDER, INK_WINDOW_LINE, INK_WINDOW_FILL);
+    return p;
+}
+
+std::vector<Picture> demo_mode_pictures()
+{
+    std::vector<Picture> pictures;
+    for (const ModeImage& mode : MODE_IMAGES) {
+        Picture p = small_picture(MODE_VRAM_X, MODE_CLUT_X, rgb15(3, 3, 4), mode.colour);
+        picture_frame(p, 0, 0, SMALL_SIZE, SMALL_SIZE, 3);
+        picture_label(p, 0, 0, SMALL_SIZE, SMALL_SIZE, 12, mode.letter, 3);
+        pictures.push_back(p);
+    }
+    return pictures;
+}
+
+std::vector<Picture> demo_cloth_pictures()
+{
+    std::vector<Picture> pictures;
+    for (int i = 0; i < GAME_CLOTH_COUNT; i++) {
+        Picture p = small_picture(CLOTH_VRAM_X, CLOTH_CLUT_X, CLOTH_COLOURS[i][0], CLOTH_COLOURS[i][1]);
+        for (int line = 0; line < SMALL_SIZE; line += 16) {
+            picture_fill(p, line, 0, 1, SMALL_SIZE, 3);
+            picture_fill(p, 0, line, SMALL_SIZE, 1, 3);
+        }
+        picture_text(p, 4, 4, 2, std::to_string(i), 2);
+        pictures.push_back(p);
+    }
+    return pictures;
+}
+
+PackFile demo_game_data()
+{
+    PackFile pack = pack_make("GAMEDATA.PAK", GAME_DATA_END - GAME_DATA_ADDRESS);
+    pack_put_lz(pack, GAME_DATA_HUD_IMAGE, GAME_DATA_MODE_IMAGES, tim_build(demo_hud_picture()), GAME_IMAGE_CAPACITY,
+                "HUD image");
+    pack_put(pack, GAME_DATA_MODE_IMAGES, GAME_DATA_CLOTH_IMAGES,
+             pack_entries(pack_lz_entries(pack, tims(demo_mode_pictures()), GAME_IMAGE_CAPACITY, "mode image")),
+             "mode images");
+    pack_put(pack, GAME_DATA_CLOTH_IMAGES, GAME_DATA_SCENE,
+             pack_entries(pack_lz_entries(pack, tims(demo_cloth_pictures()), GAME_IMAGE_CAPACITY, "cloth image")),
+             "cloth images");
+    pack_put_lz(pack, GAME_DATA_SCENE, GAME_DATA_MODE_MODELS, scene_block(pack), GAME_SCENE_CAPACITY, "scene block");
+    pack_put(pack, GAME_DATA_MODE_MODELS, pack.limit,
+             pack_entries(pack_lz_entries(pack, empty_models(GAME_MODE_COUNT), GAME_MODE_MODEL_CAPACITY, "mode model")),
+             "mode models");
+    return pack;
+}
