@@ -151,8 +151,10 @@ static int open_window()
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
     int width = s_config.width > 0 ? s_config.width : 1;
     int height = s_config.height > 0 ? s_config.height : 1;
-    s_window = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
-                                SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE;
+    if (s_config.window_mode == WINDOW_MODE_SPLASH)
+        flags |= SDL_WINDOW_BORDERLESS;
+    s_window = SDL_CreateWindow(WINDOW_TITLE, SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height, flags);
     if (!s_window) {
         show_error("Could not open the window.");
         return 0;
@@ -168,6 +170,9 @@ static int open_window()
 int platform_init(const PlatformConfig* config)
 {
     s_config = *config;
+    s_quit = 0;
+    s_has_dropped = 0;
+    s_drop_open = 0;
     // The desktop groups and names windows by their class.
     setenv("SDL_VIDEO_X11_WMCLASS", WINDOW_CLASS, 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", WINDOW_CLASS, 0);

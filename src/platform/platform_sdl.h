@@ -24,8 +24,9 @@ struct FileBrowser;
 // does with them.
 typedef void (*PlatformMessageHook)(const SDL_Event* event);
 
-// Opens the window and its OpenGL context. 1 on success; 0 after showing an
-// error box ("Could not open the window." or "Could not start OpenGL 3.3.").
+// Opens the window and its OpenGL context; a new window has not been asked
+// to quit and holds no dropped file. 1 on success; 0 after showing an error
+// box ("Could not open the window." or "Could not start OpenGL 3.3.").
 int platform_init(const PlatformConfig* config);
 // Releases the context and the window; platform_init may be called again.
 void platform_shutdown();
