@@ -285,6 +285,8 @@ int platform_pump()
 
 void platform_clear(uint32_t rgb)
 {
+    if (!s_window)
+        return;
     int width, height;
     platform_client_size(&width, &height);
     s_gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -308,6 +310,8 @@ static void wait_until(int64_t due)
 
 void platform_present()
 {
+    if (!s_window)
+        return;
     int interval = s_config.vsync ? 1 : 0;
     if (interval != s_swap_interval) {
         SDL_GL_SetSwapInterval(interval);
@@ -336,7 +340,7 @@ int platform_read_pixels(uint8_t* rgba, int size, int* width, int* height)
 {
     int w, h;
     platform_client_size(&w, &h);
-    if (w <= 0 || h <= 0 || (int64_t)w * h * 4 > size)
+    if (!s_window || w <= 0 || h <= 0 || (int64_t)w * h * 4 > size)
         return 0;
     s_gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
     s_gl.ReadBuffer(GL_BACK);
