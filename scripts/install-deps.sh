@@ -5,6 +5,9 @@
 set -euo pipefail
 
 build=(cmake ninja-build g++ make libgtest-dev)
+# The window and sound output: SDL2, the OpenGL headers, and Mesa's drivers,
+# whose software renderer gives the headless tests an OpenGL 3.3 context.
+build+=(libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0)
 # chdman (mame-tools) makes the demo disc's .chd when it is installed.
 test_only=(g++-multilib qemu-user valgrind libbenchmark-dev mame-tools)
 

@@ -27,10 +27,12 @@ run_ctest() {
 
 memcheck() {
   local status=0
+  local suppressions=$PWD/scripts/valgrind.supp
   for program in build/x64/tests/*/*_tests; do
     echo "--- valgrind $program"
     (cd "$(dirname "$program")" &&
-      valgrind -q --error-exitcode=99 --leak-check=no "./$(basename "$program")" --gtest_brief=1) || status=1
+      valgrind -q --error-exitcode=99 --leak-check=no --suppressions="$suppressions" \
+        "./$(basename "$program")" --gtest_brief=1) || status=1
   done
   return $status
 }
