@@ -8,6 +8,10 @@ build=(cmake ninja-build g++ make libgtest-dev)
 # The window and sound output: SDL2, the OpenGL headers, and Mesa's drivers,
 # whose software renderer gives the headless tests an OpenGL 3.3 context.
 build+=(libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0)
+# The launcher and the in-game settings: Dear ImGui (with its SDL2 and OpenGL3
+# back ends), stb_image for the launcher's photograph, pkg-config to find
+# them, and the Open Sans fonts the UI draws its texts with.
+build+=(pkg-config libimgui-dev libstb-dev fonts-open-sans)
 # chdman (mame-tools) makes the demo disc's .chd when it is installed.
 test_only=(g++-multilib qemu-user valgrind libbenchmark-dev mame-tools)
 
