@@ -73,3 +73,24 @@ struct ControllerConfig {
     int pad[PSX_BUTTON_COUNT];   // PadInput per button; -1 = none
     int stick_as_dpad;           // the left stick also drives the D-pad
 };
+
+enum { INPUT_PAD_SLOTS = 4, INPUT_KEY_COUNT = 256 };
+
+// Takes a new snapshot of the keyboard and the controllers; once per frame.
+void input_poll();
+// 1 while key `vk` (1 to 255) is held in the current snapshot.
+int input_key_down(int vk);
+// 1 if controller slot `pad` (0 to 3) holds a connected controller.
+int input_pad_connected(int pad);
+// 1 while input `pad_input` (0 to 19) of slot `pad` is held.
+int input_pad_down(int pad, int pad_input);
+// The lowest key code from 8 to 255 held now and not at the previous
+// snapshot; 0 if none.
+int input_new_key();
+// The lowest input of slot `pad` held now and not before; PAD_NONE if none.
+int input_new_pad_input(int pad);
+// The key's name (UTF-8, in a buffer the next call overwrites); "Key %d"
+// when the system has none, "-" for 0 or less.
+const char* input_key_name(int vk);
+const char* input_pad_input_name(int pad_input);
+const char* input_psx_button_name(int button);

@@ -115,6 +115,16 @@ void libetc_game_returned()
     threads_unlock(sound_lock());
 }
 
+void psx_sound_lock()
+{
+    threads_lock(sound_lock());
+}
+
+void psx_sound_unlock()
+{
+    threads_unlock(sound_lock());
+}
+
 int libetc_sound_lock_release()
 {
     ThreadsLock* lock = sound_lock();

@@ -31,6 +31,10 @@ void psx_sound_frame(int16_t* out);
 // the game thread held when the game returns by itself.
 void libetc_game_running(int running);
 void libetc_game_returned();
+// The sound lock, for callers outside the game thread's own bracket (the
+// host's setters of sound state, which run with the lock released).
+void psx_sound_lock();
+void psx_sound_unlock();
 // Releases every hold the calling thread has on the sound lock and returns
 // how many there were; libetc_sound_lock_restore takes them again.
 int libetc_sound_lock_release();
