@@ -154,11 +154,28 @@ void ui_shutdown()
     s_started = 0;
 }
 
+// Enter selects the focused item as Space does; the library keeps Enter for
+// starting text input, which it still does. Not while text is being typed.
+static void enter_selects()
+{
+    ImGuiIO& io = ImGui::GetIO();
+    if (!(io.ConfigFlags & ImGuiConfigFlags_NavEnableKeyboard) || io.WantTextInput)
+        return;
+    if (io.KeysDown[SDL_SCANCODE_RETURN] || io.KeysDown[SDL_SCANCODE_KP_ENTER])
+        io.NavInputs[ImGuiNavInput_Activate] = 1.0f;
+}
+
 void ui_begin_frame()
 {
     ImGui_ImplOpenGL3_NewFrame();
     ImGui_ImplSDL2_NewFrame();
+    enter_selects();
     ImGui::NewFrame();
+}
+
+void ui_abandon_frame()
+{
+    ImGui::EndFrame();
 }
 
 void ui_end_frame()

@@ -35,6 +35,9 @@ void ui_shutdown();
 // Bracket every drawn frame.
 void ui_begin_frame();
 void ui_end_frame();
+// Ends the frame under way without drawing it, before work that draws frames
+// of its own (the in-window file browser); ui_begin_frame starts a new one.
+void ui_abandon_frame();
 
 // The bold font (18 x DPI scale) and the display font (a condensed face);
 // each falls back to the one before it when its file is missing.

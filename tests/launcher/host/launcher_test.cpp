@@ -1,0 +1,290 @@
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <string.h>
+
+#include <string>
+#include <vector>
+
+#include "../../support/test_files.h"
+#include "iso_writer.h"
+#include "launcher/launcher.h"
+#include "launcher/launcher_parts.h"
+#include "launcher/settings.h"
+#include "launcher/ui.h"
+#include "platform/file_dialog.h"
+#include "platform/platform_sdl.h"
+#include "screenshot.h"
+
+namespace {
+
+// Disc images: the game's (another copy than the known one) and another
+// game's, told apart by the boot file SYSTEM.CNF names.
+std::string write_disc(const std::string& name, const char* boot)
+{
+    std::string text = std::string("BOOT = cdrom:\\") + boot + ";1\r\nTCB = 4\r\n";
+    std::vector<IsoFile> files = {{"SYSTEM.CNF", std::vector<uint8_t>(text.begin(), text.end())}};
+    std::string path = test_temp_dir() + name;
+    test_write_file(path, iso_build(files, "DISC"));
+    return path;
+}
+
+void push_key(SDL_Scancode scancode, bool down)
+{
+    SDL_Event event = {};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.scancode = scancode;
+    event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
+    event.key.windowID = SDL_GetWindowID(platform_window());
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+void push_drop(const std::string& path)
+{
+    SDL_Event event = {};
+    event.type = SDL_DROPFILE;
+    event.drop.file = SDL_strdup(path.c_str());
+    event.drop.windowID = SDL_GetWindowID(platform_window());
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+// A click at (x, y) of the window, held for one frame.
+void push_mouse_button(int x, int y, bool down)
+{
+    SDL_WarpMouseInWindow(platform_window(), x, y);
+    SDL_Event event = {};
+    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.button.x = x;
+    event.button.y = y;
+    event.button.windowID = SDL_GetWindowID(platform_window());
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
+// The status dot's centre in a 1000 x 600 window.
+const int DOT_X = 56;
+const int DOT_Y = 533;
+
+}  // namespace
+
+TEST(LauncherScale, TheLayoutFitsTheWindowWithinLimits)
+{
+    const struct {
+        int width, height;
+        float dpi, k;
+    } CASES[] = {
+        {1000, 600, 1.0f, 1.0f},  {500, 300, 1.0f, 0.6f},  {2000, 1200, 1.0f, 2.0f}, {2000, 600, 1.0f, 1.0f},
+        {1000, 1200, 1.0f, 1.0f}, {8000, 4800, 1.0f, 4.0f}, {1500, 900, 1.5f, 1.0f},  {100, 100, 1.0f, 0.6f},
+    };
+    for (const auto& c : CASES)
+        EXPECT_FLOAT_EQ(launcher_scale_factor(c.width, c.height, c.dpi), c.k) << c.width << "x" << c.height;
+}
+
+TEST(LauncherBindings, AssigningABindingInUseSwapsTheTwo)
+{
+    ControllerConfig c;
+    settings_default_keys(&c, 0);
+    settings_default_pad(&c);
+    // Square's key (Z) to Cross: Square gets Cross's old key (X).
+    launcher_assign_binding(c.keys, PSX_CROSS, 0x5A);
+    EXPECT_EQ(c.keys[PSX_CROSS], 0x5A);
+    EXPECT_EQ(c.keys[PSX_SQUARE], 0x58);
+    // A key nobody has changes one button only.
+    launcher_assign_binding(c.keys, PSX_CROSS, 0x4D);
+    EXPECT_EQ(c.keys[PSX_CROSS], 0x4D);
+    EXPECT_EQ(c.keys[PSX_SQUARE], 0x58);
+    // The same on the controller, and with an unbound button's "none".
+    launcher_assign_binding(c.pad, PSX_CIRCLE, PAD_Y);
+    EXPECT_EQ(c.pad[PSX_CIRCLE], PAD_Y);
+    EXPECT_EQ(c.pad[PSX_TRIANGLE], PAD_B);
+    c.pad[PSX_L2] = PAD_NONE;
+    launcher_assign_binding(c.pad, PSX_L2, PAD_RB);
+    EXPECT_EQ(c.pad[PSX_L2], PAD_RB);
+    EXPECT_EQ(c.pad[PSX_R1], PAD_NONE);
+    // Out of range, nothing moves.
+    ControllerConfig before = c;
+    launcher_assign_binding(c.pad, PSX_BUTTON_COUNT, PAD_A);
+    launcher_assign_binding(c.pad, -1, PAD_A);
+    EXPECT_EQ(memcmp(&before, &c, sizeof c), 0);
+}
+
+class LauncherTest : public UiWindowTest {
+protected:
+    std::vector<SDL_Joystick*> pads_;
+
+    void SetUp() override
+    {
+        settings_defaults(&g_settings_pc);
+        start();
+    }
+    void TearDown() override
+    {
+        for (SDL_Joystick* pad : pads_)
+            detach(pad);
+        pads_.clear();
+        SDL_WarpMouseInWindow(platform_window(), -100, -100);
+        release_keys();
+        launcher_shutdown();
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    // The launcher anew; a CHOOSE DISC in a test cancels at once (no
+    // desktop chooser, and no in-window browser).
+    void start()
+    {
+        launcher_init();
+        platform_set_file_browser(nullptr);
+    }
+    void release_keys()
+    {
+        for (SDL_Scancode key : {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_RETURN, SDL_SCANCODE_UP, SDL_SCANCODE_DOWN,
+                                 SDL_SCANCODE_Z})
+            push_key(key, false);
+        for (int i = 0; i < 3; i++)
+            frame();
+    }
+    // One launcher frame as the host draws it.
+    int frame(Frame* picture = nullptr)
+    {
+        platform_pump();
+        input_poll();
+        platform_clear(0x0D1712);
+        ui_begin_frame();
+        int action = launcher_frame();
+        ui_end_frame();
+        if (picture)
+            *picture = read_frame();
+        platform_present();
+        return action;
+    }
+    // A key pressed for one frame and let go; the actions of both frames
+    // and of one more, in which navigation lands, are or-ed.
+    int tap(SDL_Scancode key)
+    {
+        push_key(key, true);
+        int action = frame();
+        push_key(key, false);
+        action |= frame();
+        return action | frame();
+    }
+    Frame settle()
+    {
+        Frame picture;
+        frame();
+        frame(&picture);
+        return picture;
+    }
+    SDL_Joystick* attach()
+    {
+        int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
+        SDL_Joystick* pad = SDL_JoystickOpen(index);
+        pads_.push_back(pad);
+        return pad;
+    }
+    void detach(SDL_Joystick* pad)
+    {
+        int count = SDL_NumJoysticks();
+        for (int i = 0; i < count; i++) {
+            if (SDL_JoystickGetDeviceInstanceID(i) == SDL_JoystickInstanceID(pad)) {
+                SDL_JoystickClose(pad);
+                SDL_JoystickDetachVirtual(i);
+                return;
+            }
+        }
+    }
+    int press(SDL_Joystick* pad, SDL_GameControllerButton button)
+    {
+        SDL_JoystickSetVirtualButton(pad, button, 1);
+        int action = frame();
+        SDL_JoystickSetVirtualButton(pad, button, 0);
+        action |= frame();
+        return action | frame();
+    }
+    // From the menu page without a disc (focus on CHOOSE DISC) to the
+    // settings page.
+    void open_settings()
+    {
+        frame();
+        tap(SDL_SCANCODE_DOWN);
+        tap(SDL_SCANCODE_RETURN);
+    }
+};
+
+TEST_F(LauncherTest, PlayNeedsAPlayableDiscAndTheFocusStartsOnIt)
+{
+    std::string game = write_disc("corvane.iso", "SKOR_375.19");
+    const struct {
+        const char* disc;
+        int plays;
+    } CASES[] = {{"", 0}, {game.c_str(), 1}};
+    for (const auto& c : CASES) {
+        snprintf(g_settings_pc.disc_path, sizeof g_settings_pc.disc_path, "%s", c.disc);
+        start();
+        EXPECT_EQ(frame(), LAUNCHER_STAY);
+        // Up cannot reach a disabled PLAY; Enter chooses what has the focus.
+        EXPECT_EQ(tap(SDL_SCANCODE_UP), LAUNCHER_STAY);
+        EXPECT_EQ(tap(SDL_SCANCODE_RETURN), c.plays ? LAUNCHER_PLAY : LAUNCHER_STAY) << c.disc;
+        release_keys();
+    }
+}
+
+TEST_F(LauncherTest, TheMenuPageWithoutADisc)
+{
+    Frame picture = settle();
+    EXPECT_EQ(compare_with_reference(picture, "launcher_menu"), "");
+}
+
+TEST_F(LauncherTest, EachSettingsTabLooksAsItsReference)
+{
+    open_settings();
+    const char* const TABS[TAB_COUNT] = {"settings_graphics", "settings_controls", "settings_sound",
+                                         "settings_gameplay", "settings_saves"};
+    for (int tab = 0; tab < TAB_COUNT; tab++) {
+        if (tab > 0)
+            tap(SDL_SCANCODE_DOWN);  // moving the focus onto a tab shows it
+        EXPECT_EQ(compare_with_reference(settle(), TABS[tab]), "") << TABS[tab];
+    }
+    // Back to the menu with Esc, and Esc again quits.
+    EXPECT_EQ(tap(SDL_SCANCODE_ESCAPE), LAUNCHER_STAY);
+    EXPECT_EQ(tap(SDL_SCANCODE_ESCAPE), LAUNCHER_QUIT);
+}
+
+TEST_F(LauncherTest, ADroppedDiscIsCheckedAndOnlyAPlayableOneIsKept)
+{
+    std::string game = write_disc("corvane.iso", "SKOR_375.19");
+    std::string other = write_disc("other.iso", "SLUS_000.01");
+    snprintf(g_settings_pc.disc_path, sizeof g_settings_pc.disc_path, "%s", game.c_str());
+    start();
+
+    push_drop(other);
+    Frame picture = settle();
+    EXPECT_EQ(std::string(g_settings_pc.disc_path), game) << "another game leaves the disc as it was";
+    const uint8_t* dot = picture.at(DOT_X, DOT_Y);
+    EXPECT_GT(dot[0], 200);
+    EXPECT_LT(dot[1], 150) << "the status shows in red";
+
+    std::string copy = write_disc("copy.iso", "SKOR_375.19");
+    push_drop(copy);
+    picture = settle();
+    EXPECT_EQ(std::string(g_settings_pc.disc_path), copy);
+    dot = picture.at(DOT_X, DOT_Y);
+    EXPECT_GT(dot[0], 200);
+    EXPECT_GT(dot[1], 180) << "another copy of the game shows in yellow";
+    g_settings_pc.disc_path[0] = 0;
+    settings_load();
+    EXPECT_EQ(std::string(g_settings_pc.disc_path), copy) << "and is saved";
+}
+
+TEST_F(LauncherTest, TheControllerNavigatesTheLauncher)
+{
+    SDL_Joystick* pad = attach();
+    frame();
+    EXPECT_EQ(press(pad, SDL_CONTROLLER_BUTTON_DPAD_DOWN), LAUNCHER_STAY);
+    EXPECT_EQ(press(pad, SDL_CONTROLLER_BUTTON_A), LAUNCHER_STAY);
+    // The controller's own line on the controls tab needs no controller
+    // here: the graphics tab is the same as with the keyboard.
+    EXPECT_EQ(compare_with_reference(settle(), "settings_graphics"), "");
+    EXPECT_EQ(press(pad, SDL_CONTROLLER_BUTTON_B), LAUNCHER_STAY);
+    EXPECT_EQ(compare_with_reference(settle(), "launcher_menu"), "") << "B goes back to the menu";
+    EXPECT_EQ(press(pad, SDL_CONTROLLER_BUTTON_B), LAUNCHER_QUIT);
+}
