@@ -4,14 +4,24 @@
 # As root it installs them quietly; otherwise it prints the command to run.
 set -euo pipefail
 
-build=(cmake ninja-build g++ make libgtest-dev)
-test_only=(g++-multilib qemu-user valgrind)
+build=(cmake ninja-build g++ make libgtest-dev zlib1g-dev liblzma-dev libzstd-dev libflac-dev)
+# chdman makes the CHD fixtures; clang's libFuzzer runs the disc fuzzer;
+# Google Benchmark builds the benchmarks; the 32-bit build links the
+# decompression libraries' i386 builds.
+test_only=(g++-multilib qemu-user valgrind mame-tools clang libclang-rt-dev libbenchmark-dev
+  zlib1g-dev:i386 liblzma-dev:i386 libzstd-dev:i386 libflac-dev:i386)
 
 case "${1:-run}" in
   run) wanted=("${build[@]}") ;;
   test) wanted=("${build[@]}" "${test_only[@]}") ;;
   *) echo "usage: $0 run|test" >&2; exit 2 ;;
 esac
+
+# The i386 packages need that architecture enabled.
+add_i386=0
+if [ "${1:-run}" = test ] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+  add_i386=1
+fi
 
 missing=()
 for package in "${wanted[@]}"; do
@@ -23,10 +33,13 @@ done
 
 command="apt-get install -y -qq --no-install-recommends ${missing[*]}"
 if [ "$(id -u)" -ne 0 ]; then
-  echo "Missing packages; as root run: apt-get update && $command" >&2
+  prefix=""
+  [ $add_i386 -eq 1 ] && prefix="dpkg --add-architecture i386 && "
+  echo "Missing packages; as root run: ${prefix}apt-get update && $command" >&2
   exit 1
 fi
 echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
+[ $add_i386 -eq 1 ] && dpkg --add-architecture i386
 apt-get update -qq
 $command >/dev/null

@@ -201,7 +201,10 @@ static void parse_track(const char* text, TrackInfo* track)
 {
     char number[12];
     const char* p = read_word(text, "TRACK:", number, sizeof number - 1);
-    if (!p || !isdigit((unsigned char)number[0]) || !(p = read_word(p, "TYPE:", track->type, TRACK_TYPE_MAX)))
+    if (!p || !isdigit((unsigned char)number[0]))
+        return;
+    p = read_word(p, "TYPE:", track->type, TRACK_TYPE_MAX);
+    if (!p)
         return;
     p = read_word(p, "SUBTYPE:", nullptr, SIZE_MAX);
     if (!p || !read_word(p, "FRAMES:", number, sizeof number - 1))

@@ -186,7 +186,7 @@ TEST(Chd, DamagedHeadersAndMapsFailToOpen)
     ChdTestImage image;
     image.hunks = {{TEST_HUNK_ZSTD, test_hunk(0), 0}, {TEST_HUNK_STORED, test_hunk(8), 0}};
     const std::vector<uint8_t> good = chd_test_write(image);
-    uint64_t map_offset = 0;
+    size_t map_offset = 0;
     for (int i = 0; i < 8; i++)
         map_offset = map_offset << 8 | good[40 + i];
     struct Damage {

@@ -53,16 +53,21 @@ TEST(DiscChd, EveryTrackLayoutAndCodecReadsBack)
     EXPECT_EQ(disc_kind(), KIND_NONE);
 }
 
-TEST(DiscChd, OpensThroughACueSheetAndInAnyCase)
+// Names in any case, behind a cue sheet, and with characters beyond ASCII
+// (whose UTF-8 bytes are the file's name as they are).
+TEST(DiscChd, OpensByAnyName)
 {
     std::string chd = fixture_chd(TRACKS[1], "cdlz");
     ASSERT_FALSE(chd.empty());
     std::string dir = test_temp_dir();
-    test_write_file(dir + "GAME.CHD", test_read_file(chd));
-    test_write_text(dir + "game.cue", "FILE \"GAME.CHD\" BINARY\n");
-    EXPECT_EQ(disc_open((dir + "GAME.CHD").c_str()), 1);
-    EXPECT_EQ(disc_open((dir + "game.cue").c_str()), 1);
-    EXPECT_EQ(disc_kind(), KIND_CHD);
+    for (std::string name : {"GAME.CHD", "Billard \xC3\xA9t\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC.chd"}) {
+        test_write_file(dir + name, test_read_file(chd));
+        test_write_text(dir + "game.cue", "FILE \"" + name + "\" BINARY\n");
+        EXPECT_EQ(disc_open((dir + name).c_str()), 1) << name;
+        EXPECT_EQ(disc_kind(), KIND_CHD);
+        EXPECT_EQ(disc_open((dir + "game.cue").c_str()), 1) << name;
+        EXPECT_EQ(disc_kind(), KIND_CHD);
+    }
     disc_close();
 }
 
