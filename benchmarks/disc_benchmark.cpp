@@ -93,9 +93,12 @@ void BM_Sha1(benchmark::State& state)
 }
 BENCHMARK(BM_Sha1)->Unit(benchmark::kMillisecond);
 
+using ImagePath = std::string Images::*;
+
 // Reads the whole image one sector at a time, as the CD-ROM library does.
-void read_all(benchmark::State& state, const std::string& path)
+void BM_ReadSectors(benchmark::State& state, ImagePath image)
 {
+    const std::string& path = images().*image;
     if (path.empty() || !disc_open(path.c_str())) {
         state.SkipWithError("no image");
         return;
@@ -115,17 +118,8 @@ void read_all(benchmark::State& state, const std::string& path)
     disc_close();
 }
 
-void BM_ReadRawSectors(benchmark::State& state)
-{
-    read_all(state, images().bin);
-}
-BENCHMARK(BM_ReadRawSectors)->Unit(benchmark::kMillisecond);
-
-void BM_ReadChdSectors(benchmark::State& state)
-{
-    read_all(state, images().chd);
-}
-BENCHMARK(BM_ReadChdSectors)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadSectors, raw, &Images::bin)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ReadSectors, chd, &Images::chd)->Unit(benchmark::kMillisecond);
 
 // chdman's extraction of the same CHD to a .bin, per sector, for comparison.
 void BM_ChdmanExtractcd(benchmark::State& state)
@@ -146,9 +140,10 @@ void BM_ChdmanExtractcd(benchmark::State& state)
 }
 BENCHMARK(BM_ChdmanExtractcd)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The launcher's whole check of a raw image: open, find SYSTEM.CNF, hash.
-void check_image(benchmark::State& state, const std::string& path)
+// The launcher's whole check of an image: open, find SYSTEM.CNF, hash.
+void BM_Check(benchmark::State& state, ImagePath image)
 {
+    const std::string& path = images().*image;
     if (path.empty()) {
         state.SkipWithError("no image");
         return;
@@ -164,16 +159,7 @@ void check_image(benchmark::State& state, const std::string& path)
     disc_close();
 }
 
-void BM_CheckRawImage(benchmark::State& state)
-{
-    check_image(state, images().bin);
-}
-BENCHMARK(BM_CheckRawImage)->Unit(benchmark::kMillisecond);
-
-void BM_CheckChdImage(benchmark::State& state)
-{
-    check_image(state, images().chd);
-}
-BENCHMARK(BM_CheckChdImage)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Check, raw, &Images::bin)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Check, chd, &Images::chd)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -15,11 +15,7 @@ namespace {
 enum {
     FLAC_HEADER_SIZE = 42,     // "fLaC" and a STREAMINFO block
     FLAC_MAX_BLOCK = 2048,
-    CD_SYNC_SIZE = 12,
 };
-
-const uint8_t CD_SYNC[CD_SYNC_SIZE] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                       0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
 
 // One FLAC decoding run: the stream handed to the decoder is a made-up
 // header followed by the hunk's data, and the samples come out as
@@ -228,7 +224,7 @@ void join_frames(const ChdCodecs* c, const uint8_t* ecc_marks, uint8_t* hunk)
         memcpy(frame + CHD_CD_SECTOR_DATA, c->subcode + (size_t)f * CHD_CD_SUBCODE_DATA,
                CHD_CD_SUBCODE_DATA);
         if (ecc_marks && (ecc_marks[f / 8] >> (f % 8) & 1)) {
-            memcpy(frame, CD_SYNC, CD_SYNC_SIZE);
+            memcpy(frame, FRAME_SYNC, FRAME_SYNC_SIZE);
             disc_ecc(frame);
         }
     }

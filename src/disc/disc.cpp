@@ -13,6 +13,7 @@
 #include <string>
 
 #include "disc/chd.h"
+#include "disc/frame_checks.h"
 #include "disc/sha1.h"
 
 // The known copy of the game's disc. Its sector count and digest are not
@@ -44,9 +45,6 @@ static const uint32_t NO_HUNK = 0xFFFFFFFFu;
 
 // Every sector of a CHD hunk lies inside it, whatever the data offset.
 static_assert((int)RAW_MODE2_DATA + (int)DISC_SECTOR_SIZE <= (int)CHD_CD_FRAME_SIZE);
-
-static const unsigned char CD_SYNC[12] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                          0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
 
 static ImageKind s_kind = KIND_NONE;
 static uint32_t s_sectors;
@@ -143,7 +141,7 @@ static int open_plain(const std::string& path)
     unsigned char frame[DISC_FRAME_SIZE];
     if (size >= RAW_MIN_SIZE && size % DISC_FRAME_SIZE == 0 &&
         read_at((uint64_t)DISC_PVD_SECTOR * DISC_FRAME_SIZE, frame, sizeof frame) &&
-        memcmp(frame, CD_SYNC, sizeof CD_SYNC) == 0) {
+        memcmp(frame, FRAME_SYNC, FRAME_SYNC_SIZE) == 0) {
         if (size / DISC_FRAME_SIZE > UINT32_MAX)
             return 0;
         s_kind = KIND_RAW;

@@ -69,6 +69,9 @@ void parity(uint8_t* frame, int vectors, int length, int vector_stride, int step
 
 }  // namespace
 
+const uint8_t FRAME_SYNC[FRAME_SYNC_SIZE] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                                             0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+
 uint32_t disc_edc(const uint8_t* data, size_t size)
 {
     uint32_t crc = 0;

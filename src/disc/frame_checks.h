@@ -8,11 +8,15 @@
 // code (ECC).
 
 enum {
+    FRAME_SYNC_SIZE = 12,
     FRAME_ECC_START = 12,   // the parity covers the frame from its header on
     FRAME_MODE = 15,
     FRAME_ECC_P = 2076,     // 172 bytes of P parity
     FRAME_ECC_Q = 2248,     // 104 bytes of Q parity, up to the frame's end
 };
+
+// The sync pattern that starts every data frame: 0x00, ten 0xFF, 0x00.
+extern const uint8_t FRAME_SYNC[FRAME_SYNC_SIZE];
 
 // The EDC of `size` bytes: a 32-bit CRC, stored little-endian after them.
 uint32_t disc_edc(const uint8_t* data, size_t size);

@@ -2,78 +2,84 @@
 
 #include <string.h>
 
-static uint32_t rotl(uint32_t value, int bits)
+namespace {
+
+uint32_t rotl(uint32_t value, int bits)
 {
     return value << bits | value >> (32 - bits);
 }
 
-static uint32_t load_be32(const uint8_t* p)
+uint32_t load_be32(const uint8_t* p)
 {
     return (uint32_t)p[0] << 24 | (uint32_t)p[1] << 16 | (uint32_t)p[2] << 8 | (uint32_t)p[3];
 }
 
-// One round step; the message schedule is kept as a ring of 16 words that
-// each step past the 16th extends in place.
-#define SHA1_STEP(f, k, a, b, c, d, e, w) \
-    do {                                    \
-        e += rotl(a, 5) + (f) + (k) + (w);  \
-        b = rotl(b, 30);                    \
-    } while (0)
-
-static uint32_t expand(uint32_t* w, int t)
+uint32_t choose(uint32_t x, uint32_t y, uint32_t z)
 {
+    return (x & y) | (~x & z);
+}
+
+uint32_t parity(uint32_t x, uint32_t y, uint32_t z)
+{
+    return x ^ y ^ z;
+}
+
+uint32_t majority(uint32_t x, uint32_t y, uint32_t z)
+{
+    return (x & y) | (x & z) | (y & z);
+}
+
+// Word t of the message schedule. The schedule is kept as a ring of 16
+// words, which each word past the 16th replaces in place.
+uint32_t schedule(uint32_t* w, int t)
+{
+    if (t < 16)
+        return w[t];
     uint32_t value = rotl(w[(t + 13) & 15] ^ w[(t + 8) & 15] ^ w[(t + 2) & 15] ^ w[t & 15], 1);
     w[t & 15] = value;
     return value;
 }
 
-static void compress(uint32_t state[5], const uint8_t* block)
+// One step: e takes the new value and b is rotated; the other roles move
+// on by one letter. Five steps bring the roles back where they started, so
+// the variables never need shuffling.
+#define SHA1_STEP(f, k, a, b, c, d, e, t)                           \
+    do {                                                            \
+        e += rotl(a, 5) + f(b, c, d) + (k) + schedule(w, t);        \
+        b = rotl(b, 30);                                            \
+    } while (0)
+
+#define SHA1_FIVE_STEPS(f, k, t)                \
+    do {                                        \
+        SHA1_STEP(f, k, a, b, c, d, e, t);      \
+        SHA1_STEP(f, k, e, a, b, c, d, t + 1);  \
+        SHA1_STEP(f, k, d, e, a, b, c, t + 2);  \
+        SHA1_STEP(f, k, c, d, e, a, b, t + 3);  \
+        SHA1_STEP(f, k, b, c, d, e, a, t + 4);  \
+    } while (0)
+
+void compress(uint32_t state[5], const uint8_t* block)
 {
     uint32_t w[16];
     for (int i = 0; i < 16; i++)
         w[i] = load_be32(block + 4 * i);
     uint32_t a = state[0], b = state[1], c = state[2], d = state[3], e = state[4];
-    // Five steps per pass rotate the roles of the working variables back to
-    // where they started, so no shuffling is needed between steps.
-    for (int t = 0; t < 15; t += 5) {
-        SHA1_STEP((b & c) | (~b & d), 0x5A827999u, a, b, c, d, e, w[t]);
-        SHA1_STEP((a & b) | (~a & c), 0x5A827999u, e, a, b, c, d, w[t + 1]);
-        SHA1_STEP((e & a) | (~e & b), 0x5A827999u, d, e, a, b, c, w[t + 2]);
-        SHA1_STEP((d & e) | (~d & a), 0x5A827999u, c, d, e, a, b, w[t + 3]);
-        SHA1_STEP((c & d) | (~c & e), 0x5A827999u, b, c, d, e, a, w[t + 4]);
-    }
-    SHA1_STEP((b & c) | (~b & d), 0x5A827999u, a, b, c, d, e, w[15]);
-    SHA1_STEP((a & b) | (~a & c), 0x5A827999u, e, a, b, c, d, expand(w, 16));
-    SHA1_STEP((e & a) | (~e & b), 0x5A827999u, d, e, a, b, c, expand(w, 17));
-    SHA1_STEP((d & e) | (~d & a), 0x5A827999u, c, d, e, a, b, expand(w, 18));
-    SHA1_STEP((c & d) | (~c & e), 0x5A827999u, b, c, d, e, a, expand(w, 19));
-    for (int t = 20; t < 40; t += 5) {
-        SHA1_STEP(b ^ c ^ d, 0x6ED9EBA1u, a, b, c, d, e, expand(w, t));
-        SHA1_STEP(a ^ b ^ c, 0x6ED9EBA1u, e, a, b, c, d, expand(w, t + 1));
-        SHA1_STEP(e ^ a ^ b, 0x6ED9EBA1u, d, e, a, b, c, expand(w, t + 2));
-        SHA1_STEP(d ^ e ^ a, 0x6ED9EBA1u, c, d, e, a, b, expand(w, t + 3));
-        SHA1_STEP(c ^ d ^ e, 0x6ED9EBA1u, b, c, d, e, a, expand(w, t + 4));
-    }
-    for (int t = 40; t < 60; t += 5) {
-        SHA1_STEP((b & c) | (b & d) | (c & d), 0x8F1BBCDCu, a, b, c, d, e, expand(w, t));
-        SHA1_STEP((a & b) | (a & c) | (b & c), 0x8F1BBCDCu, e, a, b, c, d, expand(w, t + 1));
-        SHA1_STEP((e & a) | (e & b) | (a & b), 0x8F1BBCDCu, d, e, a, b, c, expand(w, t + 2));
-        SHA1_STEP((d & e) | (d & a) | (e & a), 0x8F1BBCDCu, c, d, e, a, b, expand(w, t + 3));
-        SHA1_STEP((c & d) | (c & e) | (d & e), 0x8F1BBCDCu, b, c, d, e, a, expand(w, t + 4));
-    }
-    for (int t = 60; t < 80; t += 5) {
-        SHA1_STEP(b ^ c ^ d, 0xCA62C1D6u, a, b, c, d, e, expand(w, t));
-        SHA1_STEP(a ^ b ^ c, 0xCA62C1D6u, e, a, b, c, d, expand(w, t + 1));
-        SHA1_STEP(e ^ a ^ b, 0xCA62C1D6u, d, e, a, b, c, expand(w, t + 2));
-        SHA1_STEP(d ^ e ^ a, 0xCA62C1D6u, c, d, e, a, b, expand(w, t + 3));
-        SHA1_STEP(c ^ d ^ e, 0xCA62C1D6u, b, c, d, e, a, expand(w, t + 4));
-    }
+    for (int t = 0; t < 20; t += 5)
+        SHA1_FIVE_STEPS(choose, 0x5A827999u, t);
+    for (int t = 20; t < 40; t += 5)
+        SHA1_FIVE_STEPS(parity, 0x6ED9EBA1u, t);
+    for (int t = 40; t < 60; t += 5)
+        SHA1_FIVE_STEPS(majority, 0x8F1BBCDCu, t);
+    for (int t = 60; t < 80; t += 5)
+        SHA1_FIVE_STEPS(parity, 0xCA62C1D6u, t);
     state[0] += a;
     state[1] += b;
     state[2] += c;
     state[3] += d;
     state[4] += e;
 }
+
+}  // namespace
 
 void sha1_init(Sha1* sha)
 {
