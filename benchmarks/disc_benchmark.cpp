@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "cd_frames.h"
 #include "disc/disc.h"
 #include "disc/sha1.h"
 #include "iso_writer.h"
@@ -58,7 +57,6 @@ struct Images {
             {"DATA/ALL.PAK", contents((size_t)(FRAMES - 30) * 2048)},
         };
         raw = iso_to_raw(iso_build(files, "BENCH"), RAW_MODE2_FORM1);
-        cd_frames_set_checks(raw);
         bin = dir + "image.bin";
         std::ofstream(bin, std::ios::binary).write((const char*)raw.data(), (std::streamsize)raw.size());
         std::ofstream(dir + "image.cue") << "FILE \"image.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n";

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "cd_frames.h"
 #include "iso_writer.h"
 
 namespace {
@@ -69,7 +68,6 @@ int main(int argc, char** argv)
     };
     std::vector<uint8_t> iso = iso_build(files, "SEED");
     std::vector<uint8_t> raw = iso_to_raw(iso, RAW_MODE2_FORM1);
-    cd_frames_set_checks(raw);
     std::string cue = "FILE \"image.bin\" BINARY\n  TRACK 01 MODE2/2352\n    INDEX 01 00:00:00\n";
     std::vector<uint8_t> cue_seed = bytes(cue);
     cue_seed.push_back(0);
@@ -79,7 +77,6 @@ int main(int argc, char** argv)
     // chdman needs 110 frames or more: the disc padded with empty sectors.
     iso.resize(120 * 2048, 0);
     std::vector<uint8_t> long_raw = iso_to_raw(iso, RAW_MODE2_FORM1);
-    cd_frames_set_checks(long_raw);
     std::string work = s_out + "/../seed_work";
     std::string make = "mkdir -p " + work;
     ok = ok && system(make.c_str()) == 0 && write_file(work + "/image.bin", long_raw) &&

@@ -4,12 +4,14 @@
 # As root it installs them quietly; otherwise it prints the command to run.
 set -euo pipefail
 
-build=(cmake ninja-build g++ make libgtest-dev zlib1g-dev liblzma-dev libzstd-dev libflac-dev)
-# chdman makes the CHD fixtures; clang's libFuzzer runs the disc fuzzer;
-# Google Benchmark builds the benchmarks; the 32-bit build links the
-# decompression libraries' i386 builds.
-test_only=(g++-multilib qemu-user valgrind mame-tools clang libclang-rt-dev libbenchmark-dev
-  zlib1g-dev:i386 liblzma-dev:i386 libzstd-dev:i386 libflac-dev:i386)
+build=(cmake ninja-build g++ make libgtest-dev)
+test_only=(g++-multilib qemu-user valgrind)
+# The CHD reader's decompression libraries, and their i386 builds for the
+# 32-bit tests; chdman makes the CHD fixtures; clang's libFuzzer runs the
+# disc fuzzer; Google Benchmark builds the benchmarks.
+build+=(zlib1g-dev liblzma-dev libzstd-dev libflac-dev)
+test_only+=(zlib1g-dev:i386 liblzma-dev:i386 libzstd-dev:i386 libflac-dev:i386)
+test_only+=(mame-tools clang libclang-rt-dev libbenchmark-dev)
 
 case "${1:-run}" in
   run) wanted=("${build[@]}") ;;

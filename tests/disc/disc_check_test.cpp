@@ -2,7 +2,6 @@
 #include <string.h>
 
 #include "../support/test_files.h"
-#include "cd_frames.h"
 #include "disc/disc.h"
 #include "disc_fixtures.h"
 
@@ -29,7 +28,6 @@ Result check(const char* path, const DiscCopy* known = nullptr)
 std::string raw_disc(const std::vector<IsoFile>& files, const char* name)
 {
     std::vector<uint8_t> raw = iso_to_raw(iso_build(files, "OTHER"), RAW_MODE2_FORM1);
-    cd_frames_set_checks(raw);
     std::string path = test_temp_dir() + name;
     test_write_file(path, raw);
     return path;

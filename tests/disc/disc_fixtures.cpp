@@ -9,7 +9,6 @@
 #include <map>
 
 #include "../support/test_files.h"
-#include "cd_frames.h"
 
 extern char** environ;
 
@@ -88,9 +87,7 @@ const Fixtures& fixtures()
         f.iso = iso_build(fixture_disc_files(), "CORVANE");
         f.sectors = (uint32_t)(f.iso.size() / 2048);
         f.mode1 = iso_to_raw(f.iso, RAW_MODE1);
-        cd_frames_set_checks(f.mode1);
         f.mode2 = iso_to_raw(f.iso, RAW_MODE2_FORM1);
-        cd_frames_set_checks(f.mode2);
         test_write_file(f.dir + "game.iso", f.iso);
         test_write_file(f.dir + "mode1_raw.bin", f.mode1);
         test_write_file(f.dir + "mode2_raw.bin", f.mode2);

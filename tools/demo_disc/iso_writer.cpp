@@ -6,6 +6,8 @@
 #include <map>
 #include <memory>
 
+#include "cd_edc_ecc.h"
+
 namespace {
 
 enum { SECTOR = 2048, FRAME = 2352, FIRST_FREE_SECTOR = 20, PVD_SECTOR = 16 };
@@ -295,6 +297,7 @@ std::vector<uint8_t> iso_to_raw(const std::vector<uint8_t>& iso, RawMode mode)
             frame[18] = frame[22] = 0x08;  // data, Form 1
         }
         memcpy(frame + data, iso.data() + i * SECTOR, SECTOR);
+        cd_edc_ecc_fill(frame);
     }
     return raw;
 }

@@ -21,5 +21,5 @@ std::vector<uint8_t> iso_build(const std::vector<IsoFile>& files, const std::str
 enum RawMode { RAW_MODE1 = 1, RAW_MODE2_FORM1 = 2 };
 
 // Turns 2048-byte sectors into 2352-byte frames: sync, header (position and
-// mode), the Form 1 subheader for Mode 2, the data, and zeroed check bytes.
+// mode), the Form 1 subheader for Mode 2, the data, and its EDC and ECC.
 std::vector<uint8_t> iso_to_raw(const std::vector<uint8_t>& iso, RawMode mode);
