@@ -29,8 +29,8 @@ enum HunkKind : uint8_t {
     HUNK_NONE = 4,       // stored as is, with a CRC
     HUNK_SELF = 5,       // the same as an earlier hunk
     HUNK_PARENT = 6,     // taken from the parent image
-    HUNK_RLE_SMALL = 7,  // the previous kind again, 3 to 18 more times
-    HUNK_RLE_LARGE = 8,  // the previous kind again, 19 to 4114 more times
+    HUNK_RLE_SMALL = 7,  // the previous kind for this and the next 2 to 17 hunks
+    HUNK_RLE_LARGE = 8,  // the previous kind for this and the next 18 to 273 hunks
     HUNK_SELF_0 = 9,     // a copy of the hunk the last copy took
     HUNK_SELF_1 = 10,    // a copy of the hunk after that one
     HUNK_PARENT_SELF = 11,  // the parent's data at this hunk's own position
