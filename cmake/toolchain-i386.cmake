@@ -11,3 +11,6 @@ set(CMAKE_SHARED_LINKER_FLAGS_INIT -m32)
 set(CMAKE_LIBRARY_ARCHITECTURE i386-linux-gnu)
 set(CMAKE_CROSSCOMPILING_EMULATOR qemu-i386)
 set(CV_BUILD_HOST OFF CACHE BOOL "" FORCE)
+# Libraries (the CHD reader's decompression libraries) come from the i386
+# multiarch folders; the 64-bit ones are never taken by mistake.
+set(CMAKE_IGNORE_PATH /usr/lib/x86_64-linux-gnu /lib/x86_64-linux-gnu)

@@ -8,8 +8,8 @@ flavour=$1
 shift
 case "$flavour" in
   x64) options=() ;;
-  ubsan) options=(-DCV_SANITIZE_UNDEFINED=ON) ;;
-  i386) options=(-DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchain-i386.cmake") ;;
+  ubsan) options=(-DCV_SANITIZE_UNDEFINED=ON -DCV_BUILD_BENCHMARKS=OFF) ;;
+  i386) options=(-DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchain-i386.cmake" -DCV_BUILD_BENCHMARKS=OFF) ;;
   *) echo "unknown flavour $flavour" >&2; exit 2 ;;
 esac
 

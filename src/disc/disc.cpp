@@ -3,12 +3,31 @@
 #include <ctype.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <string>
+
+#include "disc/chd.h"
+#include "disc/frame_checks.h"
+#include "disc/sha1.h"
+
+// The known copy of the game's disc. Its sector count and digest are not
+// known to the project: a build may give them (CV_KNOWN_DISC_SECTORS and
+// CV_KNOWN_DISC_SHA1); by default they are 0 sectors and an empty digest,
+// which no image matches (an image without sectors has no SYSTEM.CNF, and
+// every digest has 40 digits).
+#ifndef CV_KNOWN_DISC_SECTORS
+#define CV_KNOWN_DISC_SECTORS 0
+#endif
+#ifndef CV_KNOWN_DISC_SHA1
+#define CV_KNOWN_DISC_SHA1 ""
+#endif
+static const DiscCopy KNOWN_COPY = {CV_KNOWN_DISC_SECTORS, CV_KNOWN_DISC_SHA1};
 
 enum {
     CUE_TEXT_MAX = 4095,
@@ -18,16 +37,25 @@ enum {
     RAW_MODE1_DATA = 16,
     RAW_MODE2_DATA = 24,
     DIR_RECORD_MIN = 33,
+    TRACK_TEXT_MAX = 255,
+    TRACK_TYPE_MAX = 31,
 };
 
-static const unsigned char CD_SYNC[12] = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
-                                          0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+static const uint32_t NO_HUNK = 0xFFFFFFFFu;
+
+// Every sector of a CHD hunk lies inside it, whatever the data offset.
+static_assert((int)RAW_MODE2_DATA + (int)DISC_SECTOR_SIZE <= (int)CHD_CD_FRAME_SIZE);
 
 static ImageKind s_kind = KIND_NONE;
 static uint32_t s_sectors;
 static uint32_t s_data_offset;
 static bool s_raw_sectors;
 static int s_file = -1;
+static FILE* s_chd_stdio;
+static chd_file* s_chd;
+static uint8_t* s_hunk;  // one decompressed hunk
+static uint32_t s_hunk_number = NO_HUNK;
+static uint32_t s_frames_per_hunk;
 
 static bool ends_with(const std::string& path, const char* suffix)
 {
@@ -54,6 +82,15 @@ void disc_close()
     if (s_file >= 0)
         close(s_file);
     s_file = -1;
+    chd_close(s_chd);
+    s_chd = nullptr;
+    if (s_chd_stdio)
+        fclose(s_chd_stdio);
+    s_chd_stdio = nullptr;
+    free(s_hunk);
+    s_hunk = nullptr;
+    s_hunk_number = NO_HUNK;
+    s_frames_per_hunk = 0;
     s_kind = KIND_NONE;
     s_sectors = 0;
     s_data_offset = 0;
@@ -104,7 +141,7 @@ static int open_plain(const std::string& path)
     unsigned char frame[DISC_FRAME_SIZE];
     if (size >= RAW_MIN_SIZE && size % DISC_FRAME_SIZE == 0 &&
         read_at((uint64_t)DISC_PVD_SECTOR * DISC_FRAME_SIZE, frame, sizeof frame) &&
-        memcmp(frame, CD_SYNC, sizeof CD_SYNC) == 0) {
+        memcmp(frame, FRAME_SYNC, FRAME_SYNC_SIZE) == 0) {
         if (size / DISC_FRAME_SIZE > UINT32_MAX)
             return 0;
         s_kind = KIND_RAW;
@@ -122,11 +159,116 @@ static int open_plain(const std::string& path)
     return 0;
 }
 
+struct TrackInfo {
+    char type[TRACK_TYPE_MAX + 1];
+    uint32_t frames;  // 0 when not given
+};
+
+static const char* skip_blanks(const char* p)
+{
+    while (isspace((unsigned char)*p))
+        p++;
+    return p;
+}
+
+// After `key`, a word of at most `max` characters; null when either is
+// missing or the word is longer.
+static const char* read_word(const char* p, const char* key, char* word, size_t max)
+{
+    p = skip_blanks(p);
+    size_t key_length = strlen(key);
+    if (strncmp(p, key, key_length) != 0)
+        return nullptr;
+    p += key_length;
+    size_t length = 0;
+    while (p[length] && !isspace((unsigned char)p[length]))
+        length++;
+    if (length == 0 || length > max)
+        return nullptr;
+    if (word) {
+        memcpy(word, p, length);
+        word[length] = 0;
+    }
+    return p + length;
+}
+
+// A track's metadata text: "TRACK:1 TYPE:MODE2_RAW SUBTYPE:NONE FRAMES:123"
+// and more fields. The type counts once read, whether or not a frame count
+// follows; a frame count that is no number or too large counts as none.
+static void parse_track(const char* text, TrackInfo* track)
+{
+    char number[12];
+    const char* p = read_word(text, "TRACK:", number, sizeof number - 1);
+    if (!p || !isdigit((unsigned char)number[0]))
+        return;
+    p = read_word(p, "TYPE:", track->type, TRACK_TYPE_MAX);
+    if (!p)
+        return;
+    p = read_word(p, "SUBTYPE:", nullptr, SIZE_MAX);
+    if (!p || !read_word(p, "FRAMES:", number, sizeof number - 1))
+        return;
+    char* end;
+    unsigned long frames = strtoul(number, &end, 10);
+    if (*end == 0 && isdigit((unsigned char)number[0]) && frames <= 0x7FFFFFFFul)
+        track->frames = (uint32_t)frames;
+}
+
+// The first track's metadata, under the newer tag or else the older one.
+static TrackInfo first_track()
+{
+    TrackInfo track = {};
+    char text[TRACK_TEXT_MAX + 1];
+    uint32_t length = 0;
+    if (chd_get_metadata(s_chd, CDROM_TRACK_METADATA2_TAG, 0, text, TRACK_TEXT_MAX, &length, nullptr,
+                         nullptr) != CHDERR_NONE &&
+        chd_get_metadata(s_chd, CDROM_TRACK_METADATA_TAG, 0, text, TRACK_TEXT_MAX, &length, nullptr,
+                         nullptr) != CHDERR_NONE)
+        return track;
+    text[length < (uint32_t)TRACK_TEXT_MAX ? length : (uint32_t)TRACK_TEXT_MAX] = 0;
+    parse_track(text, &track);
+    return track;
+}
+
+static int open_chd(const std::string& path)
+{
+    // The path's bytes go to the system as they are: no conversion through
+    // the locale can change which file is opened.
+    s_chd_stdio = fopen(path.c_str(), "rb");
+    if (!s_chd_stdio || chd_open_file(s_chd_stdio, CHD_OPEN_READ, nullptr, &s_chd) != CHDERR_NONE)
+        return 0;
+    const chd_header* header = chd_get_header(s_chd);
+    // A hunk holds whole frames, at least one.
+    if (header->hunkbytes < CHD_CD_FRAME_SIZE || header->hunkbytes % CHD_CD_FRAME_SIZE != 0)
+        return 0;
+    TrackInfo track = first_track();
+    if (strcmp(track.type, "MODE2_RAW") == 0) {
+        s_data_offset = RAW_MODE2_DATA;
+        s_raw_sectors = true;
+    } else if (strcmp(track.type, "MODE1_RAW") == 0) {
+        s_data_offset = RAW_MODE1_DATA;
+        s_raw_sectors = true;
+    } else if (strcmp(track.type, "MODE1") == 0 || strcmp(track.type, "MODE2_FORM1") == 0) {
+        s_data_offset = 0;
+        s_raw_sectors = false;
+    } else {
+        return 0;
+    }
+    s_frames_per_hunk = header->hunkbytes / CHD_CD_FRAME_SIZE;
+    // A frame count beyond the hunks is kept: reading there fails.
+    uint64_t sectors = track.frames > 0 ? track.frames : header->logicalbytes / CHD_CD_FRAME_SIZE;
+    s_hunk = (uint8_t*)malloc(header->hunkbytes);
+    if (!s_hunk || sectors > UINT32_MAX)
+        return 0;
+    s_hunk_number = NO_HUNK;
+    s_sectors = (uint32_t)sectors;
+    s_kind = KIND_CHD;
+    return 1;
+}
+
 static int open_image(const std::string& path)
 {
-    // Compressed images are not read yet.
     if (ends_with(path, ".chd"))
-        return 0;
+        return open_chd(path);
     return open_plain(path);
 }
 
@@ -157,16 +299,34 @@ ImageKind disc_kind()
     return s_kind;
 }
 
+// Frame `lba` of a raw image (read into `buffer`) or a CHD (in the hunk
+// buffer, which keeps one decompressed hunk); null if it cannot be read.
+static const unsigned char* frame_at(uint32_t lba, unsigned char* buffer)
+{
+    if (s_kind == KIND_RAW)
+        return read_at((uint64_t)lba * DISC_FRAME_SIZE, buffer, DISC_FRAME_SIZE) ? buffer : nullptr;
+    uint32_t hunk = lba / s_frames_per_hunk;
+    if (hunk != s_hunk_number) {
+        if (chd_read(s_chd, hunk, s_hunk) != CHDERR_NONE) {
+            s_hunk_number = NO_HUNK;
+            return nullptr;
+        }
+        s_hunk_number = hunk;
+    }
+    return s_hunk + (size_t)(lba % s_frames_per_hunk) * CHD_CD_FRAME_SIZE;
+}
+
 int disc_read_sectors(uint32_t lba, uint32_t count, void* out)
 {
     if (s_kind == KIND_NONE || (uint64_t)lba + count > s_sectors)
         return 0;
     if (s_kind == KIND_ISO)
         return read_at((uint64_t)lba * DISC_SECTOR_SIZE, out, (size_t)count * DISC_SECTOR_SIZE);
-    unsigned char frame[DISC_FRAME_SIZE];
+    unsigned char buffer[DISC_FRAME_SIZE];
     unsigned char* dest = (unsigned char*)out;
     for (uint32_t i = 0; i < count; i++) {
-        if (!read_at((uint64_t)(lba + i) * DISC_FRAME_SIZE, frame, sizeof frame))
+        const unsigned char* frame = frame_at(lba + i, buffer);
+        if (!frame)
             return 0;
         memcpy(dest + (size_t)i * DISC_SECTOR_SIZE, frame + s_data_offset, DISC_SECTOR_SIZE);
     }
@@ -270,4 +430,65 @@ int disc_find_file(const char* path, uint32_t* lba, uint32_t* size)
     if (size)
         *size = entry.size;
     return entry.directory ? 0 : 1;
+}
+
+// Verification.
+
+static DiscStatus report(DiscStatus status, const char* text, char* detail, int detail_size)
+{
+    if (detail && detail_size > 0)
+        snprintf(detail, (size_t)detail_size, "%s", text);
+    return status;
+}
+
+// Whether the open image is the known copy: raw frames, as many, and all of
+// them (2352 bytes each, without subchannel data) with the same SHA-1.
+static bool is_known_copy(const DiscCopy& known)
+{
+    if (!s_raw_sectors || s_sectors != known.sectors || !known.sha1)
+        return false;
+    Sha1 sha;
+    sha1_init(&sha);
+    unsigned char buffer[DISC_FRAME_SIZE];
+    for (uint32_t lba = 0; lba < s_sectors; lba++) {
+        const unsigned char* frame = frame_at(lba, buffer);
+        if (!frame)
+            return false;
+        sha1_update(&sha, frame, DISC_FRAME_SIZE);
+    }
+    uint8_t digest[SHA1_DIGEST_SIZE];
+    sha1_final(&sha, digest);
+    char hex[2 * SHA1_DIGEST_SIZE + 1];
+    for (int i = 0; i < SHA1_DIGEST_SIZE; i++)
+        snprintf(hex + 2 * i, 3, "%02x", digest[i]);
+    return strcmp(hex, known.sha1) == 0;
+}
+
+DiscStatus disc_check_copy(const char* path, const DiscCopy& known, char* detail, int detail_size)
+{
+    if (!path || !*path)
+        return report(DISC_NONE, "No disc chosen.", detail, detail_size);
+    if (!disc_open(path))
+        return report(DISC_UNREADABLE, "The file cannot be read as a PS1 disc.", detail, detail_size);
+    uint32_t lba, size;
+    char cnf[DISC_SECTOR_SIZE + 1];
+    if (!disc_find_file("SYSTEM.CNF;1", &lba, &size) || !disc_read_sectors(lba, 1, cnf))
+        return report(DISC_WRONG_GAME, "Not a PS1 disc (SYSTEM.CNF is missing).", detail, detail_size);
+    cnf[DISC_SECTOR_SIZE] = 0;
+    if (!strstr(cnf, "SKOR_375.19"))
+        return report(DISC_WRONG_GAME, "This is not Corvane Pool (USA).", detail, detail_size);
+    if (!is_known_copy(known))
+        return report(DISC_OTHER_DUMP,
+                      "Corvane Pool (USA), but a different copy than the known one (the SHA1 "
+                      "differs). It should work.",
+                      detail, detail_size);
+    if (detail && detail_size > 0)
+        snprintf(detail, (size_t)detail_size, "Corvane Pool (USA) – verified%s.",
+                 s_kind == KIND_CHD ? " (CHD)" : "");
+    return DISC_OK;
+}
+
+DiscStatus disc_check(const char* path, char* detail, int detail_size)
+{
+    return disc_check_copy(path, KNOWN_COPY, detail, detail_size);
 }

@@ -165,3 +165,40 @@ TEST(Settings, AFileThatCannotBeReadIsNeverOverwritten)
     settings_load_from(fresh.c_str());
     EXPECT_EQ(settings_save_to(fresh.c_str()), 1) << "a missing file is simply created";
 }
+
+TEST(Settings, TheDefaultsAreWrittenInTheFilesLayout)
+{
+    std::string path = test_temp_dir() + "settings.ini";
+    settings_load_from(path.c_str());
+    ASSERT_EQ(settings_save_to(path.c_str()), 1);
+    std::vector<uint8_t> bytes = test_read_file(path);
+    std::string text(bytes.begin(), bytes.end());
+    std::string player1 =
+        "[player1]\n; -1 none, 0 keyboard, 1-4 XInput controller, 5 automatic\n"
+        "device = 5\nstick_as_dpad = 1\n; keys: Windows virtual key codes\n"
+        "key_up = 38\nkey_down = 40\nkey_left = 37\nkey_right = 39\nkey_cross = 88\nkey_circle = 67\n"
+        "key_square = 90\nkey_triangle = 83\nkey_l1 = 81\nkey_r1 = 69\nkey_l2 = 49\nkey_r2 = 51\n"
+        "key_start = 13\nkey_select = 8\n"
+        "pad_up = DPAD_UP\npad_down = DPAD_DOWN\npad_left = DPAD_LEFT\npad_right = DPAD_RIGHT\n"
+        "pad_cross = A\npad_circle = B\npad_square = X\npad_triangle = Y\npad_l1 = LB\npad_r1 = RB\n"
+        "pad_l2 = LT\npad_r2 = RT\npad_start = START\npad_select = BACK\n\n";
+    std::string head =
+        "; Corvane Pool PC - settings (written by the launcher)\n\n"
+        "[disc]\npath = \n\n"
+        "[graphics]\nwindow_width = 1280\nwindow_height = 960\n"
+        "; 0 = window, 1 = borderless full screen\nwindow_mode = 0\n"
+        "vsync = 1\n; 1..4 times 320x240\ninternal_scale = 4\n"
+        "; 0 = 4:3, 1 = stretch\naspect = 0\n"
+        "; 0 = sharp, 1 = bilinear, 2 = CRT, 3 = soft TV\nvideo_filter = 0\nprecise_vertices = 1\n"
+        "texture_filtering = 1\nsmooth_balls = 1\n\n"
+        "[sound]\nmaster = 100\nmusic = 100\neffects = 100\n\n";
+    std::string tail =
+        "[launcher]\n; its window as it was left (at 96 DPI)\nwidth = 1000\nheight = 600\n\n"
+        "[game]\ncpu_fast_forward = 1\nskip_intro = 1\n\n"
+        "[memcard]\npath = saves\\memcard1.mcd\n";
+    ASSERT_EQ(text.substr(0, head.size()), head);
+    EXPECT_EQ(text.substr(head.size(), player1.size()), player1);
+    EXPECT_NE(text.find("[player2]\n"), std::string::npos);
+    EXPECT_NE(text.find("device = -1\n"), std::string::npos);
+    EXPECT_EQ(text.substr(text.size() - tail.size()), tail);
+}
