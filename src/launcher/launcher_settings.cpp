@@ -221,10 +221,14 @@ static void update_navigation()
 {
     ImGuiIO& io = ImGui::GetIO();
     const ImGuiConfigFlags NAVIGATION = ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
-    if (s_capture_player >= 0 || s_capture_release)
+    if (s_capture_player >= 0 || s_capture_release) {
         io.ConfigFlags &= ~NAVIGATION;
-    else
+    } else if ((io.ConfigFlags & NAVIGATION) != NAVIGATION) {
+        // The library hid the focus while navigation was off: show it again
+        // on the binding, so that Enter or A works there at once.
         io.ConfigFlags |= NAVIGATION;
+        GImGui->NavDisableHighlight = false;
+    }
 }
 
 static void start_capture(int player, int button, int pad)

@@ -48,20 +48,6 @@ void push_drop(const std::string& path)
     ASSERT_EQ(SDL_PushEvent(&event), 1);
 }
 
-// A click at (x, y) of the window, held for one frame.
-void push_mouse_button(int x, int y, bool down)
-{
-    SDL_WarpMouseInWindow(platform_window(), x, y);
-    SDL_Event event = {};
-    event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
-    event.button.button = SDL_BUTTON_LEFT;
-    event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.button.x = x;
-    event.button.y = y;
-    event.button.windowID = SDL_GetWindowID(platform_window());
-    ASSERT_EQ(SDL_PushEvent(&event), 1);
-}
-
 // The status dot's centre in a 1000 x 600 window.
 const int DOT_X = 56;
 const int DOT_Y = 533;
@@ -123,7 +109,6 @@ protected:
         for (SDL_Joystick* pad : pads_)
             detach(pad);
         pads_.clear();
-        SDL_WarpMouseInWindow(platform_window(), -100, -100);
         release_keys();
         launcher_shutdown();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -138,7 +123,7 @@ protected:
     void release_keys()
     {
         for (SDL_Scancode key : {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_RETURN, SDL_SCANCODE_UP, SDL_SCANCODE_DOWN,
-                                 SDL_SCANCODE_Z})
+                                 SDL_SCANCODE_RIGHT, SDL_SCANCODE_Z})
             push_key(key, false);
         for (int i = 0; i < 3; i++)
             frame();
@@ -287,4 +272,31 @@ TEST_F(LauncherTest, TheControllerNavigatesTheLauncher)
     EXPECT_EQ(press(pad, SDL_CONTROLLER_BUTTON_B), LAUNCHER_STAY);
     EXPECT_EQ(compare_with_reference(settle(), "launcher_menu"), "") << "B goes back to the menu";
     EXPECT_EQ(press(pad, SDL_CONTROLLER_BUTTON_B), LAUNCHER_QUIT);
+}
+
+TEST_F(LauncherTest, ACapturedKeyIsBoundAndEscCancelsWithoutLeavingTheSettings)
+{
+    open_settings();
+    tap(SDL_SCANCODE_DOWN);   // the controls tab
+    tap(SDL_SCANCODE_RIGHT);  // into its panel, at the table's head
+    for (int row = 0; row <= PSX_CROSS; row++)
+        tap(SDL_SCANCODE_DOWN);  // down the keyboard column to Cross
+    ControllerConfig& player = g_settings_pc.players[0];
+
+    EXPECT_EQ(tap(SDL_SCANCODE_RETURN), LAUNCHER_STAY);
+    ASSERT_EQ(settings_capturing(), 1);
+    EXPECT_EQ(tap(SDL_SCANCODE_Z), LAUNCHER_STAY);
+    EXPECT_EQ(settings_capturing(), 0);
+    EXPECT_EQ(player.keys[PSX_CROSS], 0x5A) << "Z, which Square had";
+    EXPECT_EQ(player.keys[PSX_SQUARE], 0x58) << "X, which Cross had";
+
+    EXPECT_EQ(tap(SDL_SCANCODE_RETURN), LAUNCHER_STAY);
+    ASSERT_EQ(settings_capturing(), 1);
+    EXPECT_EQ(tap(SDL_SCANCODE_ESCAPE), LAUNCHER_STAY);
+    EXPECT_EQ(settings_capturing(), 0);
+    EXPECT_EQ(player.keys[PSX_CROSS], 0x5A) << "Esc binds nothing";
+    // Still on the settings page: one Esc goes back to the menu, the next
+    // one quits.
+    EXPECT_EQ(tap(SDL_SCANCODE_ESCAPE), LAUNCHER_STAY);
+    EXPECT_EQ(tap(SDL_SCANCODE_ESCAPE), LAUNCHER_QUIT);
 }
