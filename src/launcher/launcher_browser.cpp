@@ -16,6 +16,7 @@
 static int s_selected = -1;
 static int s_focus;                         // the list's focus has been placed
 static char s_folder[FILE_DIALOG_PATH_MAX];  // the folder s_selected belongs to
+static int s_last_frame = -1;               // the UI frame the browser last drew, -1 when closed
 
 static void folder_changed(const FileBrowser* browser)
 {
@@ -36,13 +37,15 @@ static int open_entry(FileBrowser* browser, int index, char* path, int size)
 static int entry_list(FileBrowser* browser, char* path, int size, float height)
 {
     int chosen = 0;
-    ImGui::BeginChild("entries", ImVec2(0, height), true);
+    ImGui::BeginChild("entries", ImVec2(0, height), true, ImGuiWindowFlags_NavFlattened);
     for (int i = 0; i < browser->count && !chosen; i++) {
         const FileBrowserEntry& entry = browser->entries[i];
         char label[FILE_BROWSER_NAME + 16];
         snprintf(label, sizeof label, "%s%s##%d", entry.name, entry.is_folder ? "/" : "", i);
         int pressed = ImGui::Selectable(label, i == s_selected, ImGuiSelectableFlags_AllowDoubleClick);
         if (!s_focus && i == s_selected) {
+            // The window's own first focus too, when it has just appeared.
+            ImGui::SetItemDefaultFocus();
             ImGui::SetFocusID(ImGui::GetItemID(), ImGui::GetCurrentWindow());
             GImGui->NavDisableHighlight = false;
             s_focus = 1;
@@ -69,8 +72,10 @@ static int draw_browser(FileBrowser* browser, char* path, int size)
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, ImVec2(24 * s, 20 * s));
     ImGui::Begin("browser", nullptr, ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoSavedSettings);
     ImGui::PopStyleVar();
-    if (strcmp(s_folder, browser->folder) != 0)
+    // A new folder, or the browser opened again, starts at its first entry.
+    if (strcmp(s_folder, browser->folder) != 0 || ImGui::GetFrameCount() != s_last_frame + 1)
         folder_changed(browser);
+    s_last_frame = ImGui::GetFrameCount();
 
     float title = 28 * s;
     ui_display_text(ImGui::GetWindowDrawList(), title, ImGui::GetCursorScreenPos(), LAUNCHER_WHITE,
@@ -110,5 +115,7 @@ int launcher_browser_frame(FileBrowser* browser, char* path, int size)
     ui_begin_frame();
     int result = draw_browser(browser, path, size);
     ui_end_frame();
+    if (result)
+        s_last_frame = -1;  // the next browsing starts afresh
     return result;
 }

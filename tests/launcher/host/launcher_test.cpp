@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -299,4 +301,52 @@ TEST_F(LauncherTest, ACapturedKeyIsBoundAndEscCancelsWithoutLeavingTheSettings)
     // one quits.
     EXPECT_EQ(tap(SDL_SCANCODE_ESCAPE), LAUNCHER_STAY);
     EXPECT_EQ(tap(SDL_SCANCODE_ESCAPE), LAUNCHER_QUIT);
+}
+
+class BrowserTest : public LauncherTest {
+protected:
+    std::unique_ptr<FileBrowser> browser_ = std::make_unique<FileBrowser>();
+    char path_[SETTINGS_PATH_SIZE] = "";
+
+    // One frame of the browser as the platform's loop runs it.
+    int step()
+    {
+        platform_pump();
+        int result = launcher_browser_frame(browser_.get(), path_, (int)sizeof path_);
+        platform_present();
+        return result;
+    }
+    // A key tapped; the first result other than "still open".
+    int tap_in_browser(SDL_Scancode key)
+    {
+        push_key(key, true);
+        int result = step();
+        push_key(key, false);
+        for (int i = 0; i < 2 && result == 0; i++)
+            result = step();
+        return result;
+    }
+};
+
+TEST_F(BrowserTest, FoldersOpenAndADiscImageIsChosen)
+{
+    std::string dir = test_temp_dir();
+    std::filesystem::create_directory(dir + "saves");
+    test_write_text(dir + "saves/card.mcd", "");
+    test_write_text(dir + "game.cue", "FILE \"game.bin\" BINARY\n");
+    test_write_text(dir + "notes.txt", "");
+    ASSERT_EQ(file_browser_open(browser_.get(), dir.c_str()), 1);
+
+    // The list: "saves/", then "game.cue" (the text file is filtered out).
+    EXPECT_EQ(step(), 0);
+    EXPECT_EQ(tap_in_browser(SDL_SCANCODE_DOWN), 0);
+    EXPECT_EQ(tap_in_browser(SDL_SCANCODE_RETURN), 1);
+    EXPECT_EQ(std::string(path_), dir + "game.cue");
+
+    // Enter on a folder opens it; Esc leaves without a choice.
+    ASSERT_EQ(file_browser_open(browser_.get(), dir.c_str()), 1);
+    EXPECT_EQ(step(), 0);
+    EXPECT_EQ(tap_in_browser(SDL_SCANCODE_RETURN), 0);
+    EXPECT_EQ(std::string(browser_->folder), dir + "saves/");
+    EXPECT_EQ(tap_in_browser(SDL_SCANCODE_ESCAPE), -1);
 }
