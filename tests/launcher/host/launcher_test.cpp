@@ -350,3 +350,28 @@ TEST_F(BrowserTest, FoldersOpenAndADiscImageIsChosen)
     EXPECT_EQ(std::string(browser_->folder), dir + "saves/");
     EXPECT_EQ(tap_in_browser(SDL_SCANCODE_ESCAPE), -1);
 }
+
+TEST_F(LauncherTest, TheInGameSettingsWindowHoldsTheTabs)
+{
+    launcher_set_in_game(1);
+    Frame picture;
+    for (int i = 0; i < 2; i++) {
+        // As the host draws it over the paused game.
+        platform_pump();
+        input_poll();
+        platform_clear(0);
+        ui_begin_frame();
+        ImGui::SetNextWindowSize(ImVec2(760, 560));
+        ImGui::SetNextWindowPos(ImVec2(120, 20));
+        ImGui::Begin("Settings (the game is paused)", nullptr,
+                     ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                         ImGuiWindowFlags_NoSavedSettings);
+        EXPECT_EQ(settings_screen(), 1);
+        ImGui::End();
+        ui_end_frame();
+        picture = read_frame();
+        platform_present();
+    }
+    launcher_set_in_game(0);
+    EXPECT_EQ(compare_with_reference(picture, "ingame_settings"), "");
+}
