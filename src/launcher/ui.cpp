@@ -49,6 +49,12 @@ int ui_gl_load()
     return ok;
 }
 
+void ui_gl_clear_errors()
+{
+    for (int i = 0; i < 16 && g_ui_gl.GetError() != GL_NO_ERROR; i++) {
+    }
+}
+
 static int file_exists(const char* path)
 {
     struct stat info;
@@ -242,6 +248,7 @@ int ui_image_from_memory(const uint8_t* data, int size, UiImage* image)
     stbi_uc* pixels = stbi_load_from_memory(data, size, &w, &h, &channels, 4);
     if (!pixels)
         return 0;
+    ui_gl_clear_errors();
     GLint bound = 0;
     g_ui_gl.GetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     GLuint texture = 0;

@@ -53,3 +53,5 @@ extern UiGl g_ui_gl;
 
 // Looks every function up on the current context; 1 when all were found.
 int ui_gl_load();
+// Drops errors left by earlier calls, so that the next check sees its own.
+void ui_gl_clear_errors();

@@ -284,13 +284,6 @@ static void use_filter(const ImDrawList*, const ImDrawCmd* command)
     g_ui_gl.BindSampler(0, s_trilinear);
 }
 
-// Drops errors left by earlier calls, so that the next check sees its own.
-static void clear_errors()
-{
-    for (int i = 0; i < 16 && g_ui_gl.GetError() != GL_NO_ERROR; i++) {
-    }
-}
-
 void ui_video_update(const uint32_t* rgba, int w, int h)
 {
     if (!ui_render_ready() || !rgba || w <= 0 || h <= 0)
@@ -298,10 +291,12 @@ void ui_video_update(const uint32_t* rgba, int w, int h)
     GLint bound = 0;
     g_ui_gl.GetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     if (!s_video || w != s_video_w || h != s_video_h) {
+        if (s_video && (GLuint)bound == s_video)
+            bound = 0;  // a deleted texture cannot be bound again
         if (s_video)
             g_ui_gl.DeleteTextures(1, &s_video);
         s_video_w = s_video_h = 0;
-        clear_errors();
+        ui_gl_clear_errors();
         g_ui_gl.GenTextures(1, &s_video);
         g_ui_gl.BindTexture(GL_TEXTURE_2D, s_video);
         g_ui_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);

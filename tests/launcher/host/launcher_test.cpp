@@ -354,24 +354,35 @@ TEST_F(BrowserTest, FoldersOpenAndADiscImageIsChosen)
 TEST_F(LauncherTest, TheInGameSettingsWindowHoldsTheTabs)
 {
     launcher_set_in_game(1);
-    Frame picture;
-    for (int i = 0; i < 2; i++) {
-        // As the host draws it over the paused game.
+    // As the host draws it over the paused game, focused when it opens.
+    auto draw = [](int first, Frame* picture) {
         platform_pump();
         input_poll();
         platform_clear(0);
         ui_begin_frame();
         ImGui::SetNextWindowSize(ImVec2(760, 560));
         ImGui::SetNextWindowPos(ImVec2(120, 20));
+        if (first)
+            ImGui::SetNextWindowFocus();
         ImGui::Begin("Settings (the game is paused)", nullptr,
                      ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
                          ImGuiWindowFlags_NoSavedSettings);
-        EXPECT_EQ(settings_screen(), 1);
+        int open = settings_screen();
         ImGui::End();
         ui_end_frame();
-        picture = read_frame();
+        if (picture)
+            *picture = read_frame();
         platform_present();
-    }
+        return open;
+    };
+    EXPECT_EQ(draw(1, nullptr), 1);
+    // The keyboard moves from the first setting to the second.
+    push_key(SDL_SCANCODE_DOWN, true);
+    draw(0, nullptr);
+    push_key(SDL_SCANCODE_DOWN, false);
+    draw(0, nullptr);
+    Frame picture;
+    EXPECT_EQ(draw(0, &picture), 1);
     launcher_set_in_game(0);
     EXPECT_EQ(compare_with_reference(picture, "ingame_settings"), "");
 }
