@@ -387,3 +387,21 @@ TEST_F(LauncherTest, TheInGameSettingsWindowHoldsTheTabs)
     launcher_set_in_game(0);
     EXPECT_EQ(compare_with_reference(picture, "ingame_settings"), "");
 }
+
+TEST_F(LauncherTest, ResetAllRestoresTheDefaultsButKeepsTheDisc)
+{
+    open_settings();
+    snprintf(g_settings_pc.disc_path, sizeof g_settings_pc.disc_path, "%s", "/games/corvane.cue");
+    g_settings_pc.volume_music = 5;
+    g_settings_pc.players[1].device = DEVICE_KEYBOARD;
+    // Down the column past the tabs and BACK to "Reset all".
+    for (int item = 0; item < TAB_COUNT + 1; item++)
+        tap(SDL_SCANCODE_DOWN);
+    tap(SDL_SCANCODE_RETURN);
+    Settings defaults;
+    settings_defaults(&defaults);
+    Settings actual = g_settings_pc;
+    EXPECT_EQ(std::string(actual.disc_path), "/games/corvane.cue");
+    memset(actual.disc_path, 0, sizeof actual.disc_path);
+    EXPECT_EQ(memcmp(&actual, &defaults, sizeof defaults), 0);
+}
