@@ -71,7 +71,7 @@ TEST(LauncherScale, TheLayoutFitsTheWindowWithinLimits)
 
 TEST(LauncherBindings, AssigningABindingInUseSwapsTheTwo)
 {
-    ControllerConfig c;
+    ControllerConfig c = {};
     settings_default_keys(&c, 0);
     settings_default_pad(&c);
     // Square's key (Z) to Cross: Square gets Cross's old key (X).
