@@ -91,10 +91,11 @@ static void check_disc(const char* path, int remember)
 }
 
 // Starts on the menu page with the first settings tab, and with the disc the
-// settings name checked.
+// settings name checked. The photograph is loaded once.
 void launcher_init()
 {
-    ui_image_from_resource(UI_RESOURCE_PHOTO, &s_background);
+    if (!s_background.texture)
+        ui_image_from_resource(UI_RESOURCE_PHOTO, &s_background);
     platform_set_file_browser(launcher_browser_frame);
     enter_page(PAGE_MENU);
     s_tab = TAB_GRAPHICS;

@@ -112,8 +112,12 @@ protected:
             detach(pad);
         pads_.clear();
         release_keys();
-        launcher_shutdown();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
+    static void TearDownTestSuite()
+    {
+        launcher_shutdown();
+        UiWindowTest::TearDownTestSuite();
     }
     // The launcher anew; a CHOOSE DISC in a test cancels at once (no
     // desktop chooser, and no in-window browser).
@@ -127,8 +131,7 @@ protected:
         for (SDL_Scancode key : {SDL_SCANCODE_ESCAPE, SDL_SCANCODE_RETURN, SDL_SCANCODE_UP, SDL_SCANCODE_DOWN,
                                  SDL_SCANCODE_RIGHT, SDL_SCANCODE_Z})
             push_key(key, false);
-        for (int i = 0; i < 3; i++)
-            frame();
+        frame();
     }
     // One launcher frame as the host draws it.
     int frame(Frame* picture = nullptr)
@@ -144,20 +147,18 @@ protected:
         platform_present();
         return action;
     }
-    // A key pressed for one frame and let go; the actions of both frames
-    // and of one more, in which navigation lands, are or-ed.
+    // A key pressed for one frame and let go in the next, in which the
+    // navigation lands; the actions of both frames, or-ed.
     int tap(SDL_Scancode key)
     {
         push_key(key, true);
         int action = frame();
         push_key(key, false);
-        action |= frame();
         return action | frame();
     }
     Frame settle()
     {
         Frame picture;
-        frame();
         frame(&picture);
         return picture;
     }
@@ -184,7 +185,6 @@ protected:
         SDL_JoystickSetVirtualButton(pad, button, 1);
         int action = frame();
         SDL_JoystickSetVirtualButton(pad, button, 0);
-        action |= frame();
         return action | frame();
     }
     // From the menu page without a disc (focus on CHOOSE DISC) to the
@@ -217,6 +217,7 @@ TEST_F(LauncherTest, PlayNeedsAPlayableDiscAndTheFocusStartsOnIt)
 
 TEST_F(LauncherTest, TheMenuPageWithoutADisc)
 {
+    frame();  // the focus is placed
     Frame picture = settle();
     EXPECT_EQ(compare_with_reference(picture, "launcher_menu"), "");
 }

@@ -41,11 +41,11 @@ std::vector<uint32_t> test_picture()
 const ImVec2 PICTURE_P0 = {100, 0};
 const ImVec2 PICTURE_P1 = {900, 600};
 
-Frame draw_picture(int filter, int width, int lines)
+Frame draw_picture(int filter, int width, int lines, ImVec2 p0 = PICTURE_P0, ImVec2 p1 = PICTURE_P1)
 {
     platform_clear(0x204060);
     ui_begin_frame();
-    ui_draw_video(ImGui::GetBackgroundDrawList(), PICTURE_P0, PICTURE_P1, filter, width, lines);
+    ui_draw_video(ImGui::GetBackgroundDrawList(), p0, p1, filter, width, lines);
     ui_end_frame();
     Frame frame = read_frame();
     platform_present();
@@ -234,11 +234,12 @@ TEST_F(UiTest, NoLinesOrWidthMeanTheConsolesOwn)
 {
     std::vector<uint32_t> picture = test_picture();
     ui_video_update(picture.data(), 320, 240);
+    const ImVec2 P0 = {0, 0}, P1 = {320, 240};  // small: only equality matters
     for (int filter : {UI_VIDEO_CRT, UI_VIDEO_TV}) {
-        Frame given = draw_picture(filter, 320, 240);
-        Frame defaulted = draw_picture(filter, 0, 0);
+        Frame given = draw_picture(filter, 320, 240, P0, P1);
+        Frame defaulted = draw_picture(filter, 0, 0, P0, P1);
         EXPECT_TRUE(given.rgba == defaulted.rgba) << filter;
-        Frame other = draw_picture(filter, 256, 224);
+        Frame other = draw_picture(filter, 256, 224, P0, P1);
         EXPECT_FALSE(given.rgba == other.rgba) << filter;
     }
 }
