@@ -35,10 +35,6 @@
 enum {
     VK_ESCAPE = 0x1B,
     VK_F1 = 0x70,
-    BUTTON_SELECT = 0x0001,
-    BUTTON_START = 0x0008,
-    BUTTON_TRIANGLE = 0x1000,
-    BUTTON_CIRCLE = 0x2000,
     LAUNCHER_MIN_WIDTH = 720,
     LAUNCHER_MIN_HEIGHT = 432,
     LAUNCHER_MAX_SIZE = 16384,
@@ -97,7 +93,7 @@ static int read_pad(int port)
 {
     int word = raw_pad(port);
     if (word > 0 && s_ff.hold)
-        word &= ~BUTTON_TRIANGLE;
+        word &= ~PSX_BIT_TRIANGLE;
     return word;
 }
 
@@ -152,10 +148,10 @@ static bool title_screen_quit()
     static bool s_esc_was_down, s_circle_was_down;
     bool esc = input_key_down(VK_ESCAPE);
     int word = raw_pad(0);
-    bool circle = word > 0 && (word & BUTTON_CIRCLE);
+    bool circle = word > 0 && (word & PSX_BIT_CIRCLE);
     bool quit = false;
     if (title_screen_showing()) {
-        bool circle_in_sequence = title_cheat_next_button(g_cheat_progress) == BUTTON_CIRCLE;
+        bool circle_in_sequence = title_cheat_next_button(g_cheat_progress) == PSX_BIT_CIRCLE;
         quit = (esc && !s_esc_was_down) || (circle && !s_circle_was_down && !circle_in_sequence);
     }
     s_esc_was_down = esc;
@@ -166,7 +162,7 @@ static bool title_screen_quit()
 static void fast_forward_update()
 {
     int p1 = raw_pad(0), p2 = controls_psx_buttons(1);
-    bool triangle = (p1 > 0 && (p1 & BUTTON_TRIANGLE)) || (p2 > 0 && (p2 & BUTTON_TRIANGLE));
+    bool triangle = (p1 > 0 && (p1 & PSX_BIT_TRIANGLE)) || (p2 > 0 && (p2 & PSX_BIT_TRIANGLE));
     int kind = host_skip_kind(g_settings_pc.cpu_fast_forward, pc_overlay_loaded(), g_game_state, g_current_player,
                               g_lag_state);
     if (fast_forward_step(&s_ff, triangle, kind))
@@ -216,7 +212,7 @@ static void draw_overlay_texts(int w, int h)
 static bool settings_key_down()
 {
     int word = read_pad(0);
-    return input_key_down(VK_F1) || (word > 0 && (word & BUTTON_SELECT) && (word & BUTTON_START));
+    return input_key_down(VK_F1) || (word > 0 && (word & PSX_BIT_SELECT) && (word & PSX_BIT_START));
 }
 
 // Pumps, polls and presents until Esc is released, so that the Esc that
