@@ -472,6 +472,16 @@ static void choose_disc()
     s_focus = 0;
 }
 
+void launcher_choose_disc(const char* path)
+{
+    check_disc(path, 1);
+}
+
+int launcher_disc_playable()
+{
+    return playable(s_disc_status);
+}
+
 static void take_dropped_file()
 {
     char path[SETTINGS_PATH_SIZE];

@@ -23,6 +23,12 @@ void launcher_shutdown();
 // returns a LauncherAction.
 int launcher_frame();
 
+// Checks a disc image given outside the window (the command line) as if it
+// had been dropped on it: the status shows, a playable disc is kept.
+void launcher_choose_disc(const char* path);
+// Whether the disc last checked can be played.
+int launcher_disc_playable();
+
 // Whether a game run is under way (set by the host around each run).
 void launcher_set_in_game(int in_game);
 

@@ -2,6 +2,8 @@
 
 #include <stdint.h>
 
+#include "psx/libpad.h"
+
 // The keyboard and up to four game controllers, and the console buttons they
 // stand for. Keys are numbered by Windows virtual-key codes everywhere (the
 // settings file stores them), whatever the platform reports.
@@ -26,7 +28,8 @@ enum PsxButton {
 
 // Each button's bit in the console button word.
 inline constexpr uint16_t PSX_BUTTON_BITS[PSX_BUTTON_COUNT] = {
-    0x0010, 0x0040, 0x0080, 0x0020, 0x4000, 0x2000, 0x8000, 0x1000, 0x0400, 0x0800, 0x0100, 0x0200, 0x0008, 0x0001,
+    PSX_BIT_UP, PSX_BIT_DOWN, PSX_BIT_LEFT,  PSX_BIT_RIGHT, PSX_BIT_CROSS, PSX_BIT_CIRCLE, PSX_BIT_SQUARE,
+    PSX_BIT_TRIANGLE, PSX_BIT_L1, PSX_BIT_R1, PSX_BIT_L2, PSX_BIT_R2, PSX_BIT_START, PSX_BIT_SELECT,
 };
 
 // A controller's inputs; the number is also the input's bit in the slot's
