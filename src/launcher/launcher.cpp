@@ -26,7 +26,7 @@ enum { DETAIL_SIZE = 256 };
 // The settings page's left column: the tabs, then these.
 enum { COLUMN_BACK = TAB_COUNT, COLUMN_RESET = TAB_COUNT + 1, COLUMN_ITEMS = TAB_COUNT + 2 };
 
-static const char* const PHOTO_CREDIT = "Picture: rendered by this program's own path tracer";
+static const char* const PHOTO_CREDIT = "Picture: a path-traced rendering made for this port";
 static const char* const NO_DISC_HINT = "Drop a .bin, .cue or .chd on the window.";
 static const char* const TABS[TAB_COUNT] = {"GRAPHICS", "CONTROLS", "SOUND", "GAMEPLAY", "SAVES"};
 static const ImVec2 PHOTO_FOCUS = {0.62f, 0.5f};
@@ -47,6 +47,7 @@ static int s_focus;          // the page's first focus has been placed
 static int s_mouse_focus;    // the last focus change came from the mouse
 static int s_choose_disc;    // CHOOSE DISC was chosen: the chooser runs next frame
 static int s_column_focus = -1;  // the settings page's column item with the focus, or -1
+static int s_esc_in_use;         // at the end of the last frame a list was open or a field edited
 
 float launcher_scale_factor(int width, int height, float dpi_scale)
 {
@@ -409,7 +410,8 @@ static void settings_page(ImVec2 size, int cancel_blocked)
 
     static const char* const HINTS[][2] = {{"Enter / A", "Select"}, {"Esc / B", "Back"}};
     hints(draw, size.x - 0.6f * m, size.y - 0.75f * m, HINTS, 2);
-    if (back || (!cancel_blocked && cancel_pressed()))
+    // Esc closing an open list or ending an edit does only that.
+    if (back || (!cancel_blocked && !s_esc_in_use && cancel_pressed()))
         leave_settings();
 }
 
@@ -494,11 +496,10 @@ int launcher_frame()
     if (s_choose_disc)
         choose_disc();
     int cancel_blocked = settings_capture_upkeep();
-    int width, height;
-    platform_client_size(&width, &height);
-    ImVec2 size((float)width, (float)height);
+    // The UI's own units, which are pixels unless the desktop scales windows.
+    ImVec2 size = ImGui::GetIO().DisplaySize;
     float dpi = platform_dpi_scale();
-    float k = launcher_scale_factor(width, height, dpi);
+    float k = launcher_scale_factor((int)size.x, (int)size.y, dpi);
     s_scale = k * dpi;
     s_in_launcher = 1;
     ImGuiStyle style = ImGui::GetStyle();
@@ -536,6 +537,8 @@ int launcher_frame()
     if (window_buttons(size))
         action = LAUNCHER_QUIT;
     drag_window();
+    s_esc_in_use = ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel) ||
+                   ImGui::IsAnyItemActive();
     ImGui::End();
 
     ImGui::PopFont();

@@ -405,3 +405,14 @@ TEST_F(LauncherTest, ResetAllRestoresTheDefaultsButKeepsTheDisc)
     memset(actual.disc_path, 0, sizeof actual.disc_path);
     EXPECT_EQ(memcmp(&actual, &defaults, sizeof defaults), 0);
 }
+
+TEST_F(LauncherTest, EscClosingAListStaysOnTheSettingsPage)
+{
+    open_settings();
+    tap(SDL_SCANCODE_RIGHT);   // the display mode list
+    tap(SDL_SCANCODE_RETURN);  // opens it
+    frame();
+    EXPECT_EQ(tap(SDL_SCANCODE_ESCAPE), LAUNCHER_STAY);  // closes it
+    EXPECT_EQ(tap(SDL_SCANCODE_ESCAPE), LAUNCHER_STAY);  // back to the menu
+    EXPECT_EQ(tap(SDL_SCANCODE_ESCAPE), LAUNCHER_QUIT);
+}
