@@ -13,7 +13,6 @@ enum UiVideoFilter {
     UI_VIDEO_BILINEAR = 1,   // linear sampling
     UI_VIDEO_CRT = 2,        // a tube monitor: curved glass, scanlines, aperture mask
     UI_VIDEO_TV = 3,         // a soft television: a small blur in linear light
-    UI_VIDEO_FILTER_COUNT = 4,
 };
 
 // A texture for the UI to draw (0 when absent), with its size in pixels.
