@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <mutex>
 #include <string>
 
@@ -109,4 +110,10 @@ void file_exe_relative(const char* path, char* out, int size)
     const char* slash = strrchr(exe, '/');
     size_t folder = slash ? (size_t)(slash - exe) + 1 : 0;
     copy_text(out, size, exe, folder, path);
+    // The settings' default paths separate folders with '\' ("saves\..."),
+    // which names the folder here too.
+    for (char* c = out + std::min(folder, strlen(out)); *c; c++) {
+        if (*c == '\\')
+            *c = '/';
+    }
 }

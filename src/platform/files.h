@@ -15,7 +15,7 @@ int file_read(const char* path, void* buffer, int size);
 int file_write(const char* path, const void* data, int size);
 
 // Writes `path` itself into `out` if it is absolute, else the program's folder
-// followed by `path`. `out` is always terminated.
+// followed by `path` with each '\' made a '/'. `out` is always terminated.
 void file_exe_relative(const char* path, char* out, int size);
 
 // The program's own full path ("" if it cannot be found).

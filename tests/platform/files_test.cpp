@@ -58,6 +58,7 @@ TEST(Files, ExeRelativeKeepsAbsolutePathsAndPrefixesTheRest)
         {"\\share\\card.mcd", "\\share\\card.mcd"},
         {"/home/player/card.mcd", "/home/player/card.mcd"},
         {"saves/memcard1.mcd", exe_folder() + "saves/memcard1.mcd"},
+        {"saves\\memcard1.mcd", exe_folder() + "saves/memcard1.mcd"},
         {"", exe_folder()},
     };
     for (const Case& c : cases) {

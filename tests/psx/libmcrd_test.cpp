@@ -202,3 +202,19 @@ TEST_F(MemcardFixture, WritesWithoutAPathFail)
     EXPECT_EQ(MemCardCreateFile(0, "ONE", 1), McErrCardInvalid);
     EXPECT_EQ(test_log_since(mark), (std::vector<std::string>{"memory card: cannot write "}));
 }
+
+TEST_F(MemcardFixture, ChecksumsAreWrittenButNeverVerifiedOnReading)
+{
+    ASSERT_EQ(accept(0), McErrNone);
+    ASSERT_EQ(MemCardCreateFile(0, "SAVE", 1), McErrNone);
+    Bytes card = test_read_file(path);
+    card[127] ^= 0xFF;        // the header frame's checksum
+    card[128 + 127] ^= 0xFF;  // the file's directory frame's checksum
+    test_write_file(path, card);
+
+    ASSERT_EQ(accept(0), McErrNone);
+    DIRENTRY list[1];
+    int32_t files = 0;
+    EXPECT_EQ(MemCardGetDirentry(0, "SAVE", list, &files, 0, 1), McErrNone);
+    EXPECT_EQ(files, 1);
+}

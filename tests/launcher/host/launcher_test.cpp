@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../../support/test_files.h"
+#include "../../support/test_keys.h"
 #include "iso_writer.h"
 #include "launcher/launcher.h"
 #include "launcher/launcher_parts.h"
@@ -28,17 +29,6 @@ std::string write_disc(const std::string& name, const char* boot)
     std::string path = test_temp_dir() + name;
     test_write_file(path, iso_build(files, "DISC"));
     return path;
-}
-
-void push_key(SDL_Scancode scancode, bool down)
-{
-    SDL_Event event = {};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.scancode = scancode;
-    event.key.keysym.sym = SDL_GetKeyFromScancode(scancode);
-    event.key.windowID = SDL_GetWindowID(platform_window());
-    ASSERT_EQ(SDL_PushEvent(&event), 1);
 }
 
 void push_drop(const std::string& path)

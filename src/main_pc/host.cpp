@@ -1,0 +1,481 @@
+// The program: start-up, the launcher loop, runs of the game and the frame
+// hook that presents each vertical blank's picture.
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "disc/disc.h"
+#include "game/game_state.h"
+#include "launcher/controls.h"
+#include "launcher/launcher.h"
+#include "launcher/settings.h"
+#include "launcher/ui.h"
+#include "main/globals.h"
+#include "main_pc/crash.h"
+#include "main_pc/frame_logic.h"
+#include "main_pc/host.h"
+#include "platform/audio_sdl.h"
+#include "platform/input.h"
+#include "platform/platform_sdl.h"
+#include "psx/balls.h"
+#include "psx/gpu.h"
+#include "psx/libetc.h"
+#include "psx/libgpu.h"
+#include "psx/libmcrd.h"
+#include "psx/libpad.h"
+#include "psx/libsnd.h"
+#include "psx/log.h"
+#include "psx/overlays.h"
+#include "psx/system.h"
+#include "title/title_state.h"
+
+enum {
+    VK_ESCAPE = 0x1B,
+    VK_F1 = 0x70,
+    LAUNCHER_MIN_WIDTH = 720,
+    LAUNCHER_MIN_HEIGHT = 432,
+    LAUNCHER_MAX_SIZE = 16384,
+    SKIP_SHOW_MS = 100,
+    HINT_FRAMES = 240,
+    ENV_LEAVE_MAX = 15,
+};
+
+static const uint32_t LAUNCHER_CLEAR = 0x0D1712;
+static const char* const PROGRAM_TITLE = "Corvane Pool";
+
+static bool s_quit;
+static int s_frame;
+static uint32_t s_paused_ms;
+static volatile int s_skipping;
+static FastForward s_ff;
+static uint32_t s_skip_shown;
+static int s_skip_draw;
+static bool s_stop_run;  // the in-game settings saw the window close
+static int s_leave_frame = -1;
+
+// Environment variables: "present" ones, and CV_LEAVE's frame number. A
+// value longer than its limit counts as not set.
+static bool env_present(const char* name)
+{
+    return getenv(name) != nullptr;
+}
+
+static void read_leave_frame()
+{
+    const char* value = getenv("CV_LEAVE");
+    s_leave_frame = -1;
+    if (!value)
+        return;
+    if (strlen(value) > ENV_LEAVE_MAX) {
+        psx_log("CV_LEAVE is longer than %d characters: ignored", ENV_LEAVE_MAX);
+        return;
+    }
+    s_leave_frame = atoi(value);
+}
+
+static uint32_t ticks_ms()
+{
+    return SDL_GetTicks();
+}
+
+// The player's console button word.
+static int raw_pad(int port)
+{
+    return controls_psx_buttons(port);
+}
+
+// The pad reader: Triangle stays hidden from the game while the press that
+// toggled fast forward is held.
+static int read_pad(int port)
+{
+    int word = raw_pad(port);
+    if (word > 0 && s_ff.hold)
+        word &= ~PSX_BIT_TRIANGLE;
+    return word;
+}
+
+static void sound_sink(const int16_t* samples, int frames)
+{
+    if (s_skipping)
+        return;
+    audio_submit(samples, frames);
+}
+
+static void sound_stream(int16_t* samples, int frames)
+{
+    psx_sound_frame(samples);
+    if (s_skipping)
+        memset(samples, 0, (size_t)frames * 4);
+}
+
+static void draw_picture(int w, int h)
+{
+    int pw = 0, ph = 0;
+    const uint32_t* rgba = gpu_display_rgba(&pw, &ph);
+    if (!rgba)
+        return;
+    ui_video_update(rgba, pw, ph);
+    PictureRect r = host_picture_rect(w, h, g_settings_pc.aspect);
+    ui_draw_video(ImGui::GetBackgroundDrawList(), ImVec2(r.x0, r.y0), ImVec2(r.x1, r.y1), g_settings_pc.video_filter,
+                  gpu_display_width(), gpu_display_lines());
+}
+
+static void apply_game_settings()
+{
+    if (env_present("CV_NATIVE")) {
+        gpu_set_enhancements(1, 0, 0);
+        g_smooth_balls = 0;
+    } else {
+        g_smooth_balls = g_settings_pc.smooth_balls;
+        gpu_set_enhancements(g_settings_pc.internal_scale, g_settings_pc.precise_vertices,
+                             g_settings_pc.texture_filtering);
+    }
+    psx_set_sound_volumes(g_settings_pc.volume_master, g_settings_pc.volume_music, g_settings_pc.volume_effects);
+}
+
+static bool title_screen_showing()
+{
+    return pc_overlay_loaded() == PART_TITLE && g_menu_screen == MENU_TITLE && g_intro_timer < 0;
+}
+
+// On the title screen a new Esc press quits, and so does a new Circle press
+// unless the hidden button sequence expects Circle next.
+static bool title_screen_quit()
+{
+    static bool s_esc_was_down, s_circle_was_down;
+    bool esc = input_key_down(VK_ESCAPE);
+    int word = raw_pad(0);
+    bool circle = word > 0 && (word & PSX_BIT_CIRCLE);
+    bool quit = false;
+    if (title_screen_showing()) {
+        bool circle_in_sequence = title_cheat_next_button(g_cheat_progress) == PSX_BIT_CIRCLE;
+        quit = (esc && !s_esc_was_down) || (circle && !s_circle_was_down && !circle_in_sequence);
+    }
+    s_esc_was_down = esc;
+    s_circle_was_down = circle;
+    return quit;
+}
+
+static void fast_forward_update()
+{
+    int p1 = raw_pad(0), p2 = controls_psx_buttons(1);
+    bool triangle = (p1 > 0 && (p1 & PSX_BIT_TRIANGLE)) || (p2 > 0 && (p2 & PSX_BIT_TRIANGLE));
+    int kind = host_skip_kind(g_settings_pc.cpu_fast_forward, pc_overlay_loaded(), g_game_state, g_current_player,
+                              g_lag_state);
+    if (fast_forward_step(&s_ff, triangle, kind))
+        psx_log("fast forward %s at frame %d (state %d, player %d)", s_ff.on ? "on" : "off", s_frame,
+                (int)g_game_state, g_current_player);
+}
+
+static void show_black()
+{
+    platform_clear(0);
+    platform_present();
+    s_skip_shown = ticks_ms();
+}
+
+// A frame that is run but not shown.
+static int skipped_frame(int skip_frames)
+{
+    g_psx_skip_frames = skip_frames;
+    gpu_skip_frame();
+    s_frame++;
+    return !input_key_down(VK_ESCAPE);
+}
+
+static void draw_overlay_texts(int w, int h)
+{
+    ImDrawList* draw = ImGui::GetForegroundDrawList();
+    float font = ImGui::GetFontSize();
+    if (s_ff.on) {
+        const char* text = s_ff.kind == SKIP_COMPUTER ? ">>  Skipping the computer's turn  (Triangle: stop)"
+                                                      : ">>  Skipping until the balls stop  (Triangle: stop)";
+        float size = 1.6f * font;
+        ImVec2 extent = ImGui::GetFont()->CalcTextSizeA(size, 1e9f, 0, text);
+        draw->AddText(ImGui::GetFont(), size, ImVec2((float)w - 20 - extent.x, 14), 0xD2FFFFFF, text);
+    }
+    if (title_screen_showing()) {
+        const char* text = "B / Esc: quit    F1 / Select+Start: settings";
+        float size = 1.15f * font;
+        ImVec2 extent = ImGui::GetFont()->CalcTextSizeA(size, 1e9f, 0, text);
+        ImVec2 at(((float)w - extent.x) / 2, (float)h - 34);
+        draw->AddText(ImGui::GetFont(), size, ImVec2(at.x + 1, at.y + 1), 0xAA000000, text);
+        draw->AddText(ImGui::GetFont(), size, at, 0xC8FFFFFF, text);
+    } else if (s_frame < HINT_FRAMES) {
+        draw->AddText(ImVec2(12, 10), 0x96FFFFFF, "Esc: back to the launcher    F1 / Select+Start: settings");
+    }
+}
+
+static bool settings_key_down()
+{
+    int word = read_pad(0);
+    return input_key_down(VK_F1) || (word > 0 && (word & PSX_BIT_SELECT) && (word & PSX_BIT_START));
+}
+
+// Pumps, polls and presents until Esc is released, so that the Esc that
+// closed something does not also act on what comes next.
+static void wait_for_esc_release()
+{
+    while (input_key_down(VK_ESCAPE)) {
+        if (!platform_pump()) {
+            s_quit = true;
+            return;
+        }
+        input_poll();
+        platform_clear(0);
+        platform_present();
+    }
+}
+
+// The in-game settings over the paused game.
+static void game_settings()
+{
+    uint32_t start = ticks_ms();
+    bool esc_was_down = input_key_down(VK_ESCAPE);
+    bool key_was_down = true;
+    for (bool first = true;; first = false) {
+        if (!platform_pump()) {
+            s_quit = true;
+            s_stop_run = true;
+            break;
+        }
+        input_poll();
+        bool esc = input_key_down(VK_ESCAPE), key = settings_key_down();
+        bool close = (esc && !esc_was_down && !settings_capturing()) || (key && !key_was_down);
+        esc_was_down = esc;
+        key_was_down = key;
+        int w, h;
+        platform_client_size(&w, &h);
+        platform_clear(0);
+        ui_begin_frame();
+        draw_picture(w, h);
+        ImGui::GetBackgroundDrawList()->AddRectFilled(ImVec2(0, 0), ImVec2((float)w, (float)h), 0x96000000);
+        float dpi = platform_dpi_scale();
+        ImVec2 size(std::min((float)w - 32, 760 * dpi), std::min((float)h - 32, 560 * dpi));
+        ImGui::SetNextWindowSize(size);
+        ImGui::SetNextWindowPos(ImVec2((float)w / 2, (float)h / 2), ImGuiCond_Always, ImVec2(0.5f, 0.5f));
+        if (first)
+            ImGui::SetNextWindowFocus();
+        ImGui::Begin("Settings (the game is paused)", nullptr,
+                     ImGuiWindowFlags_NoResize | ImGuiWindowFlags_NoMove | ImGuiWindowFlags_NoCollapse |
+                         ImGuiWindowFlags_NoSavedSettings);
+        bool open = settings_screen() != 0;
+        ImGui::End();
+        ui_end_frame();
+        platform_present();
+        apply_game_settings();
+        if (close || !open)
+            break;
+    }
+    settings_save();
+    s_paused_ms += ticks_ms() - start;
+    if (!s_quit)
+        wait_for_esc_release();
+}
+
+static int game_frame()
+{
+    if (!platform_pump()) {
+        s_quit = true;
+        return 0;
+    }
+    input_poll();
+    if (title_screen_quit()) {
+        s_quit = true;
+        return 0;
+    }
+    fast_forward_update();
+    bool intro = g_settings_pc.skip_intro && pc_overlay_loaded() == PART_TITLE && g_menu_screen == MENU_TITLE &&
+                 g_intro_timer >= 0;
+    s_skipping = s_ff.on || intro;
+    g_psx_skip_frames = 0;
+    if (intro && !s_ff.on) {
+        if (ticks_ms() - s_skip_shown >= SKIP_SHOW_MS)
+            show_black();
+        return skipped_frame(1);
+    }
+    if (s_ff.on) {
+        if (s_skip_draw > 0) {
+            if (--s_skip_draw > 0)
+                return skipped_frame(0);
+            s_skip_shown = ticks_ms();
+        } else if (ticks_ms() - s_skip_shown >= SKIP_SHOW_MS) {
+            s_skip_draw = 2;
+            return skipped_frame(0);
+        } else {
+            return skipped_frame(1);
+        }
+    }
+    int w, h;
+    platform_client_size(&w, &h);
+    platform_clear(0);
+    ui_begin_frame();
+    draw_picture(w, h);
+    draw_overlay_texts(w, h);
+    s_frame++;
+    ui_end_frame();
+    platform_present();
+    static bool s_key_was_down;
+    bool key = settings_key_down();
+    if (key && !s_key_was_down)
+        game_settings();
+    s_key_was_down = key;
+    if (s_stop_run)
+        return 0;
+    if (s_leave_frame >= 0 && s_frame >= s_leave_frame)
+        return 0;
+    return !input_key_down(VK_ESCAPE);
+}
+
+static void apply_window(int width, int height, int mode)
+{
+    PlatformConfig config = {width, height, mode, mode == WINDOW_MODE_SPLASH ? 1 : g_settings_pc.vsync};
+    platform_apply_config(&config);
+}
+
+static void run_game()
+{
+    if (!disc_open(g_settings_pc.disc_path)) {
+        platform_message(PROGRAM_TITLE, "The disc cannot be read.");
+        return;
+    }
+    settings_save();
+    launcher_set_in_game(1);
+    apply_window(g_settings_pc.window_width, g_settings_pc.window_height, g_settings_pc.window_mode);
+    s_frame = 0;
+    s_ff = FastForward{};
+    s_skip_draw = 0;
+    s_stop_run = false;
+    read_leave_frame();
+    bool device = false;
+    if (!env_present("CV_MUTE")) {
+        device = audio_init() != 0;
+        if (!device)
+            psx_log("no sound device (XAudio2)");
+    }
+    psx_set_audio_sink(sound_sink);
+    psx_set_sound_realtime(device && audio_stream_start(sound_stream, PSX_SOUND_FRAME_PAIRS));
+    psx_set_memcard_path(g_settings_pc.memcard_path);
+    apply_game_settings();
+    uint32_t start = ticks_ms();
+    s_paused_ms = 0;
+    psx_run_game(game_frame);
+    bool native = env_present("CV_NATIVE");
+    char line[160];
+    host_stats_line(line, sizeof line, s_frame, ticks_ms() - start, s_paused_ms,
+                    native ? 1 : g_settings_pc.internal_scale, !native && g_settings_pc.precise_vertices);
+    psx_log("%s", line);
+    audio_stream_stop();
+    audio_stop();
+    if (!s_quit)
+        wait_for_esc_release();
+    launcher_set_in_game(0);
+    if (!s_quit)
+        apply_window(g_settings_pc.launcher_width, g_settings_pc.launcher_height, WINDOW_MODE_SPLASH);
+}
+
+static void remember_launcher_size()
+{
+    if (SDL_GetWindowFlags(platform_window()) & SDL_WINDOW_MINIMIZED)
+        return;
+    int w, h;
+    platform_client_size(&w, &h);
+    if (w > 0 && h > 0)
+        host_launcher_size(w, h, platform_dpi_scale(), &g_settings_pc.launcher_width, &g_settings_pc.launcher_height);
+}
+
+static void launcher_loop()
+{
+    while (!s_quit && platform_pump()) {
+        input_poll();
+        platform_clear(LAUNCHER_CLEAR);
+        ui_begin_frame();
+        int action = launcher_frame();
+        ui_end_frame();
+        platform_present();
+        remember_launcher_size();
+        if (action == LAUNCHER_PLAY) {
+            settings_save();
+            run_game();
+        } else if (action == LAUNCHER_QUIT) {
+            break;
+        }
+    }
+}
+
+// A stored launcher size too small, beyond any window or larger than the
+// screen's work area would keep the launcher from opening usefully.
+static bool launcher_size_fits(int width, int height)
+{
+    if (width < LAUNCHER_MIN_WIDTH || height < LAUNCHER_MIN_HEIGHT || width > LAUNCHER_MAX_SIZE ||
+        height > LAUNCHER_MAX_SIZE)
+        return false;
+    bool fits = true;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+        SDL_Rect area;
+        if (SDL_GetDisplayUsableBounds(0, &area) == 0)
+            fits = width <= area.w && height <= area.h;
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    return fits;
+}
+
+static void print_usage()
+{
+    printf("usage: corvane_pool [--disc PATH]\n"
+           "  --disc PATH   a disc image (.cue, .bin, .iso, .chd) to check and choose, as if dropped\n"
+           "                on the window\n"
+           "  --help        this text\n"
+           "environment:\n"
+           "  CV_AUTOSTART  start the chosen disc at once\n"
+           "  CV_MUTE       use no sound device\n"
+           "  CV_NATIVE     the console's own resolution, no enhancements\n"
+           "  CV_LEAVE=N    end each run at frame N\n");
+}
+
+int host_main(int argc, char** argv)
+{
+    const char* disc = nullptr;
+    for (int i = 1; i < argc; i++) {
+        if (strcmp(argv[i], "--disc") == 0 && i + 1 < argc) {
+            disc = argv[++i];
+        } else {
+            print_usage();
+            return strcmp(argv[i], "--help") == 0 ? 0 : 2;
+        }
+    }
+    s_quit = false;
+    crash_install();
+    if (!psx_system_init()) {
+        platform_message(PROGRAM_TITLE, "The PS1 memory (0x80000000) could not be reserved.");
+        return 1;
+    }
+    settings_load();
+    Settings& s = g_settings_pc;
+    if (!launcher_size_fits(s.launcher_width, s.launcher_height)) {
+        s.launcher_width = 1000;
+        s.launcher_height = 600;
+    }
+    PlatformConfig config = {s.launcher_width, s.launcher_height, WINDOW_MODE_SPLASH, 1};
+    if (!platform_init(&config))
+        return 1;
+    ui_init();
+    launcher_init();
+    psx_set_pad_reader(read_pad);
+    if (disc)
+        launcher_choose_disc(disc);
+    if (env_present("CV_AUTOSTART") && launcher_disc_playable())
+        run_game();
+    if (!s_quit)
+        launcher_loop();
+    settings_save();
+    audio_shutdown();
+    launcher_shutdown();
+    ui_shutdown();
+    platform_shutdown();
+    return 0;
+}

@@ -1,0 +1,333 @@
+// The whole program in-process and headless, driven by keys the way a player
+// drives it: the launcher, PLAY, a run of the demo disc, the in-game
+// settings, fast forward, Esc back to the launcher and out; and the quit
+// from the title screen.
+//
+// The build wraps the program's calls to the window layer at link time
+// (--wrap), so that a test's script acts on the main thread at exact points:
+// before each of the program's event pumps, at each present, and when a run
+// starts and ends. Keys pushed before a pump are handled by that pump.
+
+#include <gtest/gtest.h>
+#include <imgui/imgui.h>
+#include <imgui/imgui_internal.h>
+#include <stdlib.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "../../support/test_files.h"
+#include "../../support/test_keys.h"
+#include "../../support/test_log.h"
+#include "demo_disc.h"
+#include "game/game_state.h"
+#include "launcher/controls.h"
+#include "launcher/settings.h"
+#include "main/globals.h"
+#include "main_pc/host.h"
+#include "platform/files.h"
+#include "psx/libpad.h"
+#include "psx/overlays.h"
+#include "title/title_state.h"
+
+extern "C" {
+int __real__Z13platform_pumpv();
+void __real__Z16platform_presentv();
+void __real__Z20launcher_set_in_gamei(int in_game);
+void __real__Z18psx_set_pad_readerPFiiE(PsxPadReader reader);
+}
+
+namespace {
+
+// A safety net: a script that never ends the program is cut short.
+const int PUMP_LIMIT = 5000;
+
+// What the program did, as seen through the wrapped calls.
+struct Watch {
+    int pumps = 0;
+    int in_game = 0;
+    int runs = 0;
+    int game_pumps = 0;      // pumps in the current run
+    int launcher_pumps = 0;  // pumps since the launcher last came back
+    std::vector<int> parts;  // the overlay parts of the current run, as they changed
+    int presents = 0;
+    int settings_frames = 0;  // presented frames showing the in-game settings
+    PsxPadReader pad_reader = nullptr;
+    bool cut_short = false;
+    std::function<void(Watch&)> script;
+};
+
+Watch s_watch;
+
+const SDL_Scancode SCRIPT_KEYS[] = {SDL_SCANCODE_RETURN, SDL_SCANCODE_ESCAPE, SDL_SCANCODE_F1, SDL_SCANCODE_S,
+                                    SDL_SCANCODE_C};
+
+// A script may end the program with a key still down; the next program
+// starts with every key up.
+void release_keys()
+{
+    for (SDL_Scancode key : SCRIPT_KEYS)
+        push_key(key, false);
+}
+
+void note_part(Watch& w)
+{
+    int part = pc_overlay_loaded();
+    if (w.parts.empty() || w.parts.back() != part)
+        w.parts.push_back(part);
+}
+
+// Runs the program with a script; its exit code.
+int run_program(const std::vector<std::string>& args, std::function<void(Watch&)> script)
+{
+    s_watch = Watch{};
+    s_watch.script = std::move(script);
+    std::vector<std::string> words = {"corvane_pool"};
+    words.insert(words.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& word : words)
+        argv.push_back(word.data());
+    argv.push_back(nullptr);
+    return host_main((int)words.size(), argv.data());
+}
+
+void remove_beside_program(const char* name)
+{
+    char path[4096];
+    file_exe_relative(name, path, sizeof path);
+    remove(path);
+}
+
+struct ProgramTest : testing::Test {
+    static std::string s_disc;
+
+    static void SetUpTestSuite()
+    {
+        std::string dir = test_temp_dir();
+        ASSERT_EQ(demo_disc_write(dir, "demo", false), 1);
+        s_disc = dir + "demo.cue";
+    }
+    void SetUp() override
+    {
+        remove_beside_program(SETTINGS_FILE_NAME);
+        for (const char* name : {"CV_AUTOSTART", "CV_LEAVE", "CV_NATIVE", "CV_MUTE"})
+            unsetenv(name);
+    }
+    void TearDown() override
+    {
+        unsetenv("CV_AUTOSTART");
+        EXPECT_FALSE(s_watch.cut_short) << "the script did not end the program";
+    }
+};
+
+std::string ProgramTest::s_disc;
+
+// The lines of `log` that contain the patterns, in this order.
+void expect_in_order(const std::vector<std::string>& log, const std::vector<std::string>& patterns)
+{
+    size_t at = 0;
+    for (const std::string& pattern : patterns) {
+        while (at < log.size() && log[at].find(pattern) == std::string::npos)
+            at++;
+        ASSERT_LT(at, log.size()) << "no \"" << pattern << "\" in order";
+        at++;
+    }
+}
+
+}  // namespace
+
+extern "C" int __wrap__Z13platform_pumpv()
+{
+    Watch& w = s_watch;
+    w.pumps++;
+    if (w.in_game) {
+        w.game_pumps++;
+        note_part(w);
+    } else {
+        w.launcher_pumps++;
+    }
+    if (w.pumps > PUMP_LIMIT && !w.cut_short) {
+        w.cut_short = true;
+        SDL_Event quit = {};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    } else if (w.script && !w.cut_short) {
+        if (w.pumps == 1)
+            release_keys();
+        w.script(w);
+    }
+    return __real__Z13platform_pumpv();
+}
+
+extern "C" void __wrap__Z16platform_presentv()
+{
+    s_watch.presents++;
+    ImGuiWindow* settings = ImGui::FindWindowByName("Settings (the game is paused)");
+    if (settings && settings->Active)
+        s_watch.settings_frames++;
+    __real__Z16platform_presentv();
+}
+
+extern "C" void __wrap__Z20launcher_set_in_gamei(int in_game)
+{
+    Watch& w = s_watch;
+    if (in_game) {
+        w.runs++;
+        w.game_pumps = 0;
+        w.parts.clear();
+    } else {
+        w.launcher_pumps = 0;
+    }
+    w.in_game = in_game;
+    __real__Z20launcher_set_in_gamei(in_game);
+}
+
+extern "C" void __wrap__Z18psx_set_pad_readerPFiiE(PsxPadReader reader)
+{
+    s_watch.pad_reader = reader;
+    __real__Z18psx_set_pad_readerPFiiE(reader);
+}
+
+// PLAY with Enter; in the play overlay F1 opens the settings and Esc closes
+// them without ending the run; Triangle on the computer's turn fast-forwards
+// and is hidden from the game while held; when the title overlay comes back,
+// Esc (held ten frames) ends the run; the launcher stays up until a new Esc
+// press quits it.
+TEST_F(ProgramTest, PlayThenEscBackToTheLauncherThenQuit)
+{
+    int settings_at = 0, intro_presents = -1, esc_at = 0;
+    int triangle_seen_by_game = -1, triangle_held = -1;
+    int launcher_pumps_after_run = 0;
+    uint32_t run_started_ms = 0, intro_ms = 0;
+    size_t mark = test_log_mark();
+    int code = run_program({"--disc", s_disc}, [&](Watch& w) {
+        if (!w.in_game && w.runs == 0) {
+            if (w.launcher_pumps == 5)
+                push_key(SDL_SCANCODE_RETURN, true);
+            if (w.launcher_pumps == 7)
+                push_key(SDL_SCANCODE_RETURN, false);
+            w.presents = 0;
+            run_started_ms = SDL_GetTicks();
+            return;
+        }
+        if (!w.in_game) {
+            launcher_pumps_after_run = w.launcher_pumps;
+            if (w.launcher_pumps == 10)
+                push_key(SDL_SCANCODE_ESCAPE, true);
+            return;
+        }
+        // The intro is skipped: the first title overlay runs unpaced and
+        // unseen, with a black frame about every 100 ms.
+        if (intro_presents < 0 && pc_overlay_loaded() == PART_GAME) {
+            intro_presents = w.presents;
+            intro_ms = SDL_GetTicks() - run_started_ms;
+        }
+        if (pc_overlay_loaded() == PART_GAME && settings_at == 0) {
+            settings_at = w.pumps;
+            push_key(SDL_SCANCODE_F1, true);
+        }
+        int since = settings_at ? w.pumps - settings_at : -1;
+        if (since == 2)
+            push_key(SDL_SCANCODE_F1, false);
+        if (since == 5)
+            push_key(SDL_SCANCODE_ESCAPE, true);
+        if (since == 8)
+            push_key(SDL_SCANCODE_ESCAPE, false);
+        // The computer's turn: the script stands in for the play program.
+        if (since == 12) {
+            g_game_state = 3;
+            g_current_player = PLAYER_COMPUTER;
+            push_key(SDL_SCANCODE_S, true);  // Triangle
+        }
+        if (since == 15) {
+            triangle_seen_by_game = w.pad_reader(0) > 0 && (w.pad_reader(0) & PSX_BIT_TRIANGLE);
+            triangle_held = (controls_psx_buttons(0) & PSX_BIT_TRIANGLE) != 0;
+            push_key(SDL_SCANCODE_S, false);
+        }
+        if (since == 17)
+            g_game_state = 0;
+        bool title_again = w.parts.size() >= 3 && w.parts[w.parts.size() - 2] == PART_GAME &&
+                           w.parts.back() == PART_TITLE;
+        if (title_again && esc_at == 0) {
+            esc_at = w.pumps;
+            push_key(SDL_SCANCODE_ESCAPE, true);
+        }
+        if (esc_at && w.pumps == esc_at + 10)
+            push_key(SDL_SCANCODE_ESCAPE, false);
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(s_watch.runs, 1);
+    EXPECT_EQ(launcher_pumps_after_run, 10) << "the launcher did not end at the new Esc press alone";
+    EXPECT_GT(s_watch.settings_frames, 0);
+    EXPECT_EQ(triangle_held, 1);
+    EXPECT_EQ(triangle_seen_by_game, 0) << "Triangle reached the game while fast forward held it";
+    ASSERT_GE(intro_presents, 1);
+    EXPECT_LE(intro_presents, 2 + (int)intro_ms / 100) << "the skipped intro presented more than ~10 frames a second";
+    EXPECT_EQ(std::string(g_settings_pc.disc_path), s_disc);
+
+    std::vector<std::string> log = test_log_since(mark);
+    expect_in_order(log, {"game started", "overlay: \\DATA\\TITLE.PAK;1 loaded", "overlay: \\DATA\\GAME.PAK;1 loaded",
+                          "fast forward on", "fast forward off",
+                          "overlay: \\DATA\\TITLE.PAK;1 loaded", "game stopped", "frames in"});
+    auto logged = [&](const std::string& start, const std::string& end) {
+        for (const std::string& line : log) {
+            if (line.rfind(start, 0) == 0 && line.size() >= end.size() &&
+                line.compare(line.size() - end.size(), end.size(), end) == 0)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(logged("fast forward on at frame", "(state 3, player 2)"));
+    EXPECT_TRUE(logged("fast forward off at frame", "(state 0, player 2)"));
+}
+
+// CV_AUTOSTART runs the disc at once. On the title screen Circle is part of
+// the hidden button sequence when the sequence expects it next; otherwise a
+// new Circle press quits the program, with no launcher after the run.
+TEST_F(ProgramTest, OnTheTitleScreenCircleQuitsUnlessTheHiddenSequenceWantsIt)
+{
+    setenv("CV_AUTOSTART", "1", 1);
+    int in_game_after_first_circle = -1, quit_at = 0;
+    int code = run_program({"--disc", s_disc}, [&](Watch& w) {
+        if (!w.in_game)
+            return;
+        // The script stands in for the title program: the intro is over
+        // and the sequence expects Circle, then starts again.
+        if (w.game_pumps >= 3) {
+            g_intro_timer = -1;
+            g_cheat_progress = w.game_pumps < 7 ? 11 : 0;
+        }
+        if (w.game_pumps == 3)
+            push_key(SDL_SCANCODE_C, true);  // Circle
+        if (w.game_pumps == 5) {
+            in_game_after_first_circle = w.in_game;
+            push_key(SDL_SCANCODE_C, false);
+        }
+        if (w.game_pumps == 7) {
+            push_key(SDL_SCANCODE_C, true);
+            quit_at = w.game_pumps;
+        }
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(s_watch.runs, 1);
+    EXPECT_EQ(in_game_after_first_circle, 1);
+    EXPECT_EQ(s_watch.game_pumps, quit_at) << "the run went on after the quit";
+    EXPECT_EQ(s_watch.in_game, 0);
+    EXPECT_EQ(s_watch.launcher_pumps, 0) << "the launcher came back after a quit";
+}
+
+// On the title screen a new Esc press ends the program too, not only the run.
+TEST_F(ProgramTest, OnTheTitleScreenEscQuits)
+{
+    setenv("CV_AUTOSTART", "1", 1);
+    int code = run_program({"--disc", s_disc}, [&](Watch& w) {
+        if (w.in_game && w.game_pumps >= 2)
+            g_intro_timer = -1;
+        if (w.in_game && w.game_pumps == 3)
+            push_key(SDL_SCANCODE_ESCAPE, true);
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(s_watch.game_pumps, 3);
+    EXPECT_EQ(s_watch.launcher_pumps, 0);
+}
