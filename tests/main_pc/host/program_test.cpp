@@ -331,3 +331,45 @@ TEST_F(ProgramTest, OnTheTitleScreenEscQuits)
     EXPECT_EQ(s_watch.game_pumps, 3);
     EXPECT_EQ(s_watch.launcher_pumps, 0);
 }
+
+// A disc that went away after it was chosen: PLAY shows "The disc cannot be
+// read." (on standard error when no message box can open) and the launcher
+// stays up.
+TEST_F(ProgramTest, ADiscGoneAtPlayKeepsTheLauncher)
+{
+    std::string bin = s_disc.substr(0, s_disc.size() - 4) + ".bin";
+    std::string away = bin + ".away";
+    // No desktop for the message box, so that it cannot wait for a click.
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    testing::internal::CaptureStderr();
+    int code = run_program({"--disc", s_disc}, [&](Watch& w) {
+        if (w.launcher_pumps == 3) {
+            ASSERT_EQ(rename(bin.c_str(), away.c_str()), 0);
+        }
+        if (w.launcher_pumps == 5)
+            push_key(SDL_SCANCODE_RETURN, true);
+        if (w.launcher_pumps == 7)
+            push_key(SDL_SCANCODE_RETURN, false);
+        if (w.launcher_pumps == 10)
+            push_key(SDL_SCANCODE_ESCAPE, true);
+    });
+    std::string errors = testing::internal::GetCapturedStderr();
+    rename(away.c_str(), bin.c_str());
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(s_watch.runs, 0);
+    EXPECT_EQ(s_watch.launcher_pumps, 10);
+    EXPECT_NE(errors.find("The disc cannot be read."), std::string::npos) << errors;
+}
+
+TEST_F(ProgramTest, HelpListsTheOptionsAndAnUnknownOptionFails)
+{
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run_program({"--help"}, nullptr), 0);
+    std::string help = testing::internal::GetCapturedStdout();
+    for (const char* word : {"--disc PATH", "CV_AUTOSTART", "CV_MUTE", "CV_NATIVE", "CV_LEAVE"})
+        EXPECT_NE(help.find(word), std::string::npos) << word;
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(run_program({"--frobnicate"}, nullptr), 2);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("usage"), std::string::npos);
+}
