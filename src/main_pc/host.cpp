@@ -217,7 +217,9 @@ static bool settings_key_down()
 }
 
 // Pumps, polls and presents until Esc is released, so that the Esc that
-// closed something does not also act on what comes next.
+// closed something does not also act on what comes next. Each pass is an
+// empty UI frame too: the UI then sees Esc go up, and a new press right
+// after the release counts as a press.
 static void wait_for_esc_release()
 {
     while (input_key_down(VK_ESCAPE)) {
@@ -227,6 +229,8 @@ static void wait_for_esc_release()
         }
         input_poll();
         platform_clear(0);
+        ui_begin_frame();
+        ui_end_frame();
         platform_present();
     }
 }

@@ -13,6 +13,7 @@
 #include <imgui/imgui_internal.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -41,7 +42,7 @@ void __real__Z18psx_set_pad_readerPFiiE(PsxPadReader reader);
 namespace {
 
 // A safety net: a script that never ends the program is cut short.
-const int PUMP_LIMIT = 5000;
+const int PUMP_LIMIT = 2000;
 
 // What the program did, as seen through the wrapped calls.
 struct Watch {
@@ -372,4 +373,62 @@ TEST_F(ProgramTest, HelpListsTheOptionsAndAnUnknownOptionFails)
     testing::internal::CaptureStdout();
     EXPECT_EQ(run_program({"--frobnicate"}, nullptr), 2);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("usage"), std::string::npos);
+}
+
+// CV_AUTOSTART starts only a disc the launcher found playable: with a file
+// that is no disc the launcher opens instead.
+TEST_F(ProgramTest, AutostartSkipsADiscThatIsNotPlayable)
+{
+    setenv("CV_AUTOSTART", "1", 1);
+    std::string not_a_disc = test_temp_dir() + "notes.iso";
+    test_write_text(not_a_disc, "not a disc");
+    int code = run_program({"--disc", not_a_disc}, [&](Watch& w) {
+        if (w.launcher_pumps == 5)
+            push_key(SDL_SCANCODE_ESCAPE, true);
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(s_watch.runs, 0);
+    EXPECT_EQ(s_watch.launcher_pumps, 5);
+}
+
+// CV_LEAVE ends each run at its frame; a value longer than 15 characters
+// counts as not set, and Esc ends the run instead. Back in the launcher, Esc
+// pressed at once quits.
+TEST_F(ProgramTest, LeaveEndsTheRunAtItsFrameUnlessTooLong)
+{
+    setenv("CV_AUTOSTART", "1", 1);
+    const struct {
+        const char* leave;
+        bool ends_run;
+    } CASES[] = {{"5", true}, {"0000000000000005", false}};
+    for (const auto& c : CASES) {
+        setenv("CV_LEAVE", c.leave, 1);
+        size_t mark = test_log_mark();
+        int game_pumps_at_launcher = -1;
+        int code = run_program({"--disc", s_disc}, [&](Watch& w) {
+            // A menu past the title screen: frames are drawn, Esc ends the run.
+            if (w.in_game)
+                g_menu_screen = 1;
+            if (w.in_game && w.game_pumps == 30)
+                push_key(SDL_SCANCODE_ESCAPE, true);
+            if (w.in_game && w.game_pumps == 31)
+                push_key(SDL_SCANCODE_ESCAPE, false);
+            if (!w.in_game && w.runs == 1 && game_pumps_at_launcher < 0)
+                game_pumps_at_launcher = w.game_pumps;
+            // Esc again at once: a new press, whether or not Esc ended the run.
+            if (!w.in_game && w.runs == 1 && w.launcher_pumps == 1)
+                push_key(SDL_SCANCODE_ESCAPE, true);
+        });
+        g_menu_screen = MENU_TITLE;
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(s_watch.launcher_pumps, 1) << c.leave;
+        std::vector<std::string> log = test_log_since(mark);
+        if (c.ends_run) {
+            EXPECT_LT(game_pumps_at_launcher, 30) << c.leave;
+        } else {
+            EXPECT_GE(game_pumps_at_launcher, 30) << c.leave;
+            EXPECT_NE(std::find(log.begin(), log.end(), "CV_LEAVE is longer than 15 characters: ignored"), log.end());
+        }
+    }
+    unsetenv("CV_LEAVE");
 }
