@@ -428,6 +428,15 @@ static bool launcher_size_fits(int width, int height)
     return fits;
 }
 
+// A disc named relative to the current folder is chosen by its full path, so
+// that the choice kept in the settings holds wherever the program starts.
+static void choose_disc_from_command_line(const char* path)
+{
+    char* full = realpath(path, nullptr);
+    launcher_choose_disc(full ? full : path);
+    free(full);
+}
+
 static void print_usage()
 {
     printf("usage: corvane_pool [--disc PATH]\n"
@@ -471,7 +480,7 @@ int host_main(int argc, char** argv)
     launcher_init();
     psx_set_pad_reader(read_pad);
     if (disc)
-        launcher_choose_disc(disc);
+        choose_disc_from_command_line(disc);
     if (env_present("CV_AUTOSTART") && launcher_disc_playable())
         run_game();
     if (!s_quit)

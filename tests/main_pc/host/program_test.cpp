@@ -12,6 +12,7 @@
 #include <imgui/imgui.h>
 #include <imgui/imgui_internal.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <functional>
@@ -431,4 +432,20 @@ TEST_F(ProgramTest, LeaveEndsTheRunAtItsFrameUnlessTooLong)
         }
     }
     unsetenv("CV_LEAVE");
+}
+
+// A disc named relative to the current folder is kept by its full path.
+TEST_F(ProgramTest, ADiscNamedRelativelyIsKeptByItsFullPath)
+{
+    std::string folder = s_disc.substr(0, s_disc.rfind('/'));
+    char* before = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    int code = run_program({"--disc", "demo.cue"}, [&](Watch& w) {
+        if (w.launcher_pumps == 3)
+            push_key(SDL_SCANCODE_ESCAPE, true);
+    });
+    EXPECT_EQ(chdir(before), 0);
+    free(before);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(std::string(g_settings_pc.disc_path), s_disc);
 }
