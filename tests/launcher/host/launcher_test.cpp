@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../../support/test_files.h"
-#include "../../support/test_keys.h"
+#include "../../support/test_input.h"
 #include "iso_writer.h"
 #include "launcher/launcher.h"
 #include "launcher/launcher_parts.h"
@@ -99,7 +99,7 @@ protected:
     void TearDown() override
     {
         for (SDL_Joystick* pad : pads_)
-            detach(pad);
+            detach_virtual_pad(pad);
         pads_.clear();
         release_keys();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
@@ -154,21 +154,9 @@ protected:
     }
     SDL_Joystick* attach()
     {
-        int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
-        SDL_Joystick* pad = SDL_JoystickOpen(index);
+        SDL_Joystick* pad = attach_virtual_pad();
         pads_.push_back(pad);
         return pad;
-    }
-    void detach(SDL_Joystick* pad)
-    {
-        int count = SDL_NumJoysticks();
-        for (int i = 0; i < count; i++) {
-            if (SDL_JoystickGetDeviceInstanceID(i) == SDL_JoystickInstanceID(pad)) {
-                SDL_JoystickClose(pad);
-                SDL_JoystickDetachVirtual(i);
-                return;
-            }
-        }
     }
     int press(SDL_Joystick* pad, SDL_GameControllerButton button)
     {

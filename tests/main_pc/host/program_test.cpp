@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "../../support/test_files.h"
-#include "../../support/test_keys.h"
+#include "../../support/test_input.h"
 #include "../../support/test_log.h"
 #include "demo_disc.h"
 #include "game/game_state.h"

@@ -3,20 +3,12 @@
 
 #include <vector>
 
+#include "../../support/test_input.h"
 #include "launcher/controls.h"
 #include "launcher/settings.h"
 #include "platform/input.h"
 
 namespace {
-
-void key(SDL_Scancode scancode, bool down)
-{
-    SDL_Event event = {};
-    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
-    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
-    event.key.keysym.scancode = scancode;
-    SDL_PushEvent(&event);
-}
 
 // The virtual controllers' layout: buttons and axes as SDL maps them.
 enum { AXIS_LEFT_X = 0, AXIS_LEFT_Y = 1, AXIS_TRIGGER_LEFT = 4 };
@@ -44,26 +36,17 @@ struct InputFixture : testing::Test {
     static void release_all_keys()
     {
         for (int sc = SDL_SCANCODE_A; sc < SDL_NUM_SCANCODES; sc++)
-            key((SDL_Scancode)sc, false);
+            push_key((SDL_Scancode)sc, false);
     }
     SDL_Joystick* attach()
     {
-        int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);
-        SDL_Joystick* joystick = SDL_JoystickOpen(index);
+        SDL_Joystick* joystick = attach_virtual_pad();
         pads.push_back(joystick);
         return joystick;
     }
     void detach(size_t which)
     {
-        SDL_Joystick* joystick = pads[which];
-        int count = SDL_NumJoysticks();
-        for (int i = 0; i < count; i++) {
-            if (SDL_JoystickGetDeviceInstanceID(i) == SDL_JoystickInstanceID(joystick)) {
-                SDL_JoystickClose(joystick);
-                SDL_JoystickDetachVirtual(i);
-                break;
-            }
-        }
+        detach_virtual_pad(pads[which]);
         pads.erase(pads.begin() + (long)which);
     }
 };
@@ -72,9 +55,9 @@ struct InputFixture : testing::Test {
 
 TEST_F(InputFixture, KeysBecomeVirtualKeyCodes)
 {
-    key(SDL_SCANCODE_X, true);
-    key(SDL_SCANCODE_C, true);
-    key(SDL_SCANCODE_LSHIFT, true);
+    push_key(SDL_SCANCODE_X, true);
+    push_key(SDL_SCANCODE_C, true);
+    push_key(SDL_SCANCODE_LSHIFT, true);
     input_poll();
     EXPECT_EQ(input_key_down(0x58), 1);
     EXPECT_EQ(input_key_down(0xA0), 1);
@@ -82,8 +65,8 @@ TEST_F(InputFixture, KeysBecomeVirtualKeyCodes)
     EXPECT_EQ(input_new_key(), 0x10) << "the lowest new code first";
     input_poll();
     EXPECT_EQ(input_new_key(), 0) << "keys held before are not new";
-    key(SDL_SCANCODE_X, false);
-    key(SDL_SCANCODE_KP_2, true);
+    push_key(SDL_SCANCODE_X, false);
+    push_key(SDL_SCANCODE_KP_2, true);
     input_poll();
     EXPECT_EQ(input_key_down(0x58), 0);
     EXPECT_EQ(input_new_key(), 0x62);
@@ -155,7 +138,7 @@ TEST_F(InputFixture, AutomaticDevicesTakeConnectedControllersInSlotOrder)
     EXPECT_EQ(controls_psx_buttons(1), -1) << "no controller for player 2";
     detach(0);
     input_poll();
-    key(SDL_SCANCODE_X, true);
+    push_key(SDL_SCANCODE_X, true);
     input_poll();
     EXPECT_EQ(controls_psx_buttons(0), 0x4000) << "player 1 falls back to the keyboard";
 
@@ -169,7 +152,7 @@ TEST_F(InputFixture, ButtonsReachTheConsoleWordWithDefaultAndReboundMappings)
     SDL_Joystick* pad = attach();
     SDL_JoystickSetVirtualButton(pad, BUTTON_A, 1);
     SDL_JoystickSetVirtualAxis(pad, AXIS_LEFT_Y, -32768);
-    key(SDL_SCANCODE_S, true);  // Triangle on player 1's keyboard
+    push_key(SDL_SCANCODE_S, true);  // Triangle on player 1's keyboard
     input_poll();
     EXPECT_EQ(controls_psx_buttons(0), 0x4000 | 0x0010 | 0x1000) << "Cross, Up from the stick, Triangle";
 

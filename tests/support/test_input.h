@@ -1,0 +1,14 @@
+#pragma once
+
+#include <SDL.h>
+
+// Input for the window tests, as the desktop and the controllers would
+// deliver it; events are handled at the next platform_pump.
+
+// A key event for the program's window (window 0 while none is open).
+void push_key(SDL_Scancode scancode, bool down);
+
+// A virtual game controller (6 axes, 15 buttons, no hats), opened.
+SDL_Joystick* attach_virtual_pad();
+// Closes a virtual controller and unplugs it.
+void detach_virtual_pad(SDL_Joystick* pad);
