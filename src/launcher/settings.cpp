@@ -25,10 +25,13 @@ static const char* const PAD_TOKENS[PAD_INPUT_COUNT] = {
     "LT",      "RT",        "START",     "BACK",       "L3", "R3", "LSTICK_UP", "LSTICK_DOWN", "LSTICK_LEFT", "LSTICK_RIGHT",
 };
 
-static const int P1_KEYS[PSX_BUTTON_COUNT] = {0x26, 0x28, 0x25, 0x27, 0x58, 0x43, 0x5A,
-                                              0x53, 0x51, 0x45, 0x31, 0x33, 0x0D, 0x08};
-static const int P2_KEYS[PSX_BUTTON_COUNT] = {0x49, 0x4B, 0x4A, 0x4C, 0x62, 0x66, 0x64,
-                                              0x68, 0x67, 0x69, 0x61, 0x63, 0x65, 0x60};
+// Player 1 on the arrows and the letters around X; player 2 on I J K L and
+// the number pad.
+static const int P1_KEYS[PSX_BUTTON_COUNT] = {VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, 'X', 'C', 'Z',
+                                              'S', 'Q', 'E', '1', '3', VK_RETURN, VK_BACK};
+static const int P2_KEYS[PSX_BUTTON_COUNT] = {'I', 'K', 'J', 'L', VK_NUMPAD0 + 2, VK_NUMPAD0 + 6, VK_NUMPAD0 + 4,
+                                              VK_NUMPAD0 + 8, VK_NUMPAD0 + 7, VK_NUMPAD0 + 9, VK_NUMPAD0 + 1,
+                                              VK_NUMPAD0 + 3, VK_NUMPAD0 + 5, VK_NUMPAD0};
 static const int PAD_DEFAULTS[PSX_BUTTON_COUNT] = {
     PAD_DPAD_UP, PAD_DPAD_DOWN, PAD_DPAD_LEFT, PAD_DPAD_RIGHT, PAD_A,  PAD_B,     PAD_X,
     PAD_Y,       PAD_LB,        PAD_RB,        PAD_LT,         PAD_RT, PAD_START, PAD_BACK,

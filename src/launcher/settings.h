@@ -4,6 +4,34 @@
 
 // Every user setting, kept in "settings.ini" beside the program.
 
+// The console controller's buttons, in the order the settings file lists
+// their bindings.
+enum PsxButton {
+    PSX_UP = 0,
+    PSX_DOWN = 1,
+    PSX_LEFT = 2,
+    PSX_RIGHT = 3,
+    PSX_CROSS = 4,
+    PSX_CIRCLE = 5,
+    PSX_SQUARE = 6,
+    PSX_TRIANGLE = 7,
+    PSX_L1 = 8,
+    PSX_R1 = 9,
+    PSX_L2 = 10,
+    PSX_R2 = 11,
+    PSX_START = 12,
+    PSX_SELECT = 13,
+    PSX_BUTTON_COUNT = 14,
+};
+
+// One player's device and bindings.
+struct ControllerConfig {
+    int device;                  // InputDevice
+    int keys[PSX_BUTTON_COUNT];  // virtual-key code per button; 0 = none
+    int pad[PSX_BUTTON_COUNT];   // PadInput per button; -1 = none
+    int stick_as_dpad;           // the left stick also drives the D-pad
+};
+
 enum AspectMode { ASPECT_4_3 = 0, ASPECT_STRETCH = 1 };
 
 enum { SETTINGS_PATH_SIZE = 1024, SETTINGS_MAX_SCALE = 4 };

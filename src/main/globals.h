@@ -8,7 +8,7 @@
 // The resident variables the two overlays share. They keep their values
 // across overlay switches and return to their start values at each run.
 
-enum GameMode { GAME_MODE_GAME = 0, GAME_MODE_TITLE = 1 };
+enum GameMode { GAME_MODE_GAME = 0, GAME_MODE_TITLE = 1, GAME_MODE_COUNT = 2 };
 
 enum GameType { GAME_TYPE_TRAINING = 0, GAME_TYPE_POCKET_GAME = 1, GAME_TYPE_POOL_CONTEST = 2 };
 

@@ -1,6 +1,5 @@
 #include "main/main.h"
 
-#include "game/game_main.h"
 #include "main/cd.h"
 #include "main/globals.h"
 #include "main/lz.h"
@@ -16,7 +15,9 @@
 #include "psx/memory.h"
 #include "psx/overlays.h"
 #include "psx/system.h"
-#include "title/title.h"
+
+// The game mode names the overlay it runs.
+static_assert((int)GAME_MODE_GAME == (int)PART_GAME && (int)GAME_MODE_TITLE == (int)PART_TITLE);
 
 void vsync_callback()
 {
@@ -88,7 +89,7 @@ static void play_overlay_music()
         song_play(SONG_GAME_1 + g_settings.mode, nullptr, nullptr, nullptr);
 }
 
-int psx_main()
+int main_run(const OverlayProgram programs[GAME_MODE_COUNT])
 {
     system_init();
     for (;;) {
@@ -96,16 +97,13 @@ int psx_main()
         // Only the two overlays exist: any other mode would spin here for
         // ever without a vertical blank, so it ends the run instead.
         if (g_game_mode != GAME_MODE_TITLE && g_game_mode != GAME_MODE_GAME) {
-            psx_log("psx_main: no overlay for game mode %d", g_game_mode);
+            psx_log("main: no overlay for game mode %d", g_game_mode);
             psx_stop_game();
             return 0;
         }
         overlay_load(g_game_mode, psx_ptr_as<uint8_t>(OVERLAY_BUFFER));
         random_init(g_vsync_count);
         play_overlay_music();
-        if (g_game_mode == GAME_MODE_TITLE)
-            title_main();
-        else
-            game_main();
+        programs[g_game_mode]();
     }
 }

@@ -2,7 +2,20 @@
 
 #include <stdint.h>
 
-// The game's entry (psx_main, declared with the runtime) and its start-up.
+#include "main/globals.h"
+
+// The game's start-up and its loop between the two overlays.
+
+// An overlay's program: it returns once it has set g_game_mode to the
+// overlay that comes next.
+typedef void (*OverlayProgram)(void);
+
+// The game's main loop: starts the game's services, then loads and runs the
+// overlay that g_game_mode names, for ever. `programs` holds each overlay's
+// program by game mode. The overlays are linked above the resident code, so
+// whoever starts the game hands them in.
+int main_run(const OverlayProgram programs[GAME_MODE_COUNT]);
+
 
 void system_init();
 void vsync_callback();

@@ -2,35 +2,9 @@
 
 #include <stdint.h>
 
-#include "psx/libpad.h"
-
-// The keyboard and up to four game controllers, and the console buttons they
-// stand for. Keys are numbered by Windows virtual-key codes everywhere (the
-// settings file stores them), whatever the platform reports.
-
-enum PsxButton {
-    PSX_UP = 0,
-    PSX_DOWN = 1,
-    PSX_LEFT = 2,
-    PSX_RIGHT = 3,
-    PSX_CROSS = 4,
-    PSX_CIRCLE = 5,
-    PSX_SQUARE = 6,
-    PSX_TRIANGLE = 7,
-    PSX_L1 = 8,
-    PSX_R1 = 9,
-    PSX_L2 = 10,
-    PSX_R2 = 11,
-    PSX_START = 12,
-    PSX_SELECT = 13,
-    PSX_BUTTON_COUNT = 14,
-};
-
-// Each button's bit in the console button word.
-inline constexpr uint16_t PSX_BUTTON_BITS[PSX_BUTTON_COUNT] = {
-    PSX_BIT_UP, PSX_BIT_DOWN, PSX_BIT_LEFT,  PSX_BIT_RIGHT, PSX_BIT_CROSS, PSX_BIT_CIRCLE, PSX_BIT_SQUARE,
-    PSX_BIT_TRIANGLE, PSX_BIT_L1, PSX_BIT_R1, PSX_BIT_L2, PSX_BIT_R2, PSX_BIT_START, PSX_BIT_SELECT,
-};
+// The keyboard and up to four game controllers. Keys are numbered by Windows
+// virtual-key codes everywhere (the settings file stores them), whatever the
+// platform reports.
 
 // A controller's inputs; the number is also the input's bit in the slot's
 // state word.
@@ -59,6 +33,29 @@ enum PadInput {
     PAD_INPUT_COUNT = 20,
 };
 
+// The virtual-key codes the program names (the settings' default bindings,
+// the host's own keys). Letters and digits are their ASCII codes ('A', '1').
+enum VirtualKey {
+    VK_BACK = 0x08,
+    VK_RETURN = 0x0D,
+    VK_SHIFT = 0x10,
+    VK_CONTROL = 0x11,
+    VK_MENU = 0x12,
+    VK_ESCAPE = 0x1B,
+    VK_LEFT = 0x25,
+    VK_UP = 0x26,
+    VK_RIGHT = 0x27,
+    VK_DOWN = 0x28,
+    VK_NUMPAD0 = 0x60,  // to VK_NUMPAD0 + 9
+    VK_F1 = 0x70,       // to VK_F1 + 11
+    VK_LSHIFT = 0xA0,
+    VK_RSHIFT = 0xA1,
+    VK_LCONTROL = 0xA2,
+    VK_RCONTROL = 0xA3,
+    VK_LMENU = 0xA4,
+    VK_RMENU = 0xA5,
+};
+
 enum InputDevice {
     DEVICE_NONE = -1,
     DEVICE_KEYBOARD = 0,
@@ -67,14 +64,6 @@ enum InputDevice {
     DEVICE_PAD_3 = 3,
     DEVICE_PAD_4 = 4,
     DEVICE_AUTO = 5,
-};
-
-// One player's device and bindings.
-struct ControllerConfig {
-    int device;                  // InputDevice
-    int keys[PSX_BUTTON_COUNT];  // virtual-key code per button; 0 = none
-    int pad[PSX_BUTTON_COUNT];   // PadInput per button; -1 = none
-    int stick_as_dpad;           // the left stick also drives the D-pad
 };
 
 enum { INPUT_PAD_SLOTS = 4, INPUT_KEY_COUNT = 256 };
@@ -96,4 +85,3 @@ int input_new_pad_input(int pad);
 // when the system has none, "-" for 0 or less.
 const char* input_key_name(int vk);
 const char* input_pad_input_name(int pad_input);
-const char* input_psx_button_name(int button);

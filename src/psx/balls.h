@@ -23,8 +23,9 @@ struct BallRecord {
     int32_t command;  // index of that sphere in the renderer's queue
 };
 
-// 1 while balls are drawn as spheres (the host's setting).
-extern int g_smooth_balls;
+// The host's setting: while it is on, the enhancement renderer draws each
+// visible ball as a shaded sphere in place of its polygons.
+void balls_set_smooth(int on);
 
 // Empties the registry.
 void balls_clear();

@@ -6,12 +6,12 @@
 
 #include <algorithm>
 
-#include "psx/balls.h"
 #include "psx/gpu_hires.h"
 #include "psx/gpu_raster.h"
 #include "psx/log.h"
 #include "psx/memory.h"
 #include "psx/pgxp.h"
+#include "psx/system.h"
 
 alignas(64) uint16_t g_vram[GPU_VRAM_HEIGHT][GPU_VRAM_WIDTH];
 
@@ -62,6 +62,9 @@ static int s_xfer_left;
 
 static uint32_t* s_picture;
 static size_t s_picture_size;
+
+// A setting, not state: it outlives a reset.
+static GpuPolygonStandIn s_polygon_stand_in;
 
 // ------------------------------------------------------------- word fields
 
@@ -259,13 +262,8 @@ static void hand_triangle(const GpuPrim& p, const GpuEnv& e, const Vertex* v, co
 static void hand_polygon(const GpuPrim& p, const GpuEnv& e, const Vertex* v, const uint32_t* position_word,
                          const uint32_t* position_src, int count)
 {
-    if (g_smooth_balls && s_cmd_src[0]) {
-        BallRecord* ball = balls_find(s_cmd_src[0]);
-        if (ball && ball->visible) {
-            hires_ball(*ball, e, s_gpu.off_x, s_gpu.off_y);
-            return;
-        }
-    }
+    if (s_polygon_stand_in && s_cmd_src[0] && s_polygon_stand_in(s_cmd_src[0], e, s_gpu.off_x, s_gpu.off_y))
+        return;
     HiresVertex h[4];
     for (int i = 0; i < count; i++)
         h[i] = hires_vertex(v[i], position_word[i], position_src[i]);
@@ -730,12 +728,18 @@ void gpu_reset()
     s_xfer_left = 0;
     hires_copy_from_original(0, 0, GPU_VRAM_WIDTH, GPU_VRAM_HEIGHT);
 }
+PSX_RUN_RESET(gpu_reset);
 
 void gpu_set_enhancements(int scale, int precise_vertices, int texture_filter)
 {
     g_pgxp_enabled = precise_vertices ? 1 : 0;
     hires_configure((scale >= 2 || precise_vertices) ? scale : 0);
     hires_set_texture_filter(precise_vertices && texture_filter);
+}
+
+void gpu_set_polygon_stand_in(GpuPolygonStandIn stand_in)
+{
+    s_polygon_stand_in = stand_in;
 }
 
 void gpu_skip_frame()

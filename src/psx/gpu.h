@@ -84,6 +84,14 @@ int gpu_display_lines();
 
 // The host's picture enhancements; (1, 0, 0) is the console's own picture.
 void gpu_set_enhancements(int scale, int precise_vertices, int texture_filter);
+
+// Something the enhancement renderer draws in place of a polygon whose first
+// word was read from console address `source`: 1 when it drew it, and the
+// polygon's triangles then do not go to the renderer. Video memory always
+// gets the polygon itself.
+typedef int (*GpuPolygonStandIn)(uint32_t source, const GpuEnv& e, int off_x, int off_y);
+// Null hands every polygon to the renderer as it is.
+void gpu_set_polygon_stand_in(GpuPolygonStandIn stand_in);
 // Drops the enhancement renderer's queued work of a frame that is not shown.
 void gpu_skip_frame();
 // Logs the display state and writes the whole video memory to `path` as a

@@ -5,6 +5,7 @@
 #include "disc/disc.h"
 #include "psx/log.h"
 #include "psx/memory.h"
+#include "psx/system.h"
 
 enum { PREGAP_SECTORS = 150, SECTORS_PER_SECOND = 75, SECONDS_PER_MINUTE = 60 };
 
@@ -20,10 +21,11 @@ static uint8_t to_bcd(int value)
     return (uint8_t)((value / 10) * 16 + value % 10);
 }
 
-void libcd_reset()
+static void libcd_reset()
 {
     s_position = 0;
 }
+PSX_RUN_RESET(libcd_reset);
 
 int CdInit()
 {

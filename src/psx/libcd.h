@@ -68,7 +68,6 @@ enum CdlIntrResult {
 enum { CdlModeSpeed = 0x80, CD_SECTOR_SIZE = 2048 };
 
 // Rewinds the drive to sector 0; called when a run starts.
-void libcd_reset();
 int CdInit();
 // Only CdlSetloc with a position has an effect; every command succeeds.
 int CdControl(CdlCommand cmd, const void* param, uint8_t* result);

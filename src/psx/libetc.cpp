@@ -5,10 +5,11 @@
 #include <mutex>
 
 #include "platform/threads.h"
-#include "psx/libgpu.h"
 #include "psx/libpad.h"
 #include "psx/libsnd.h"
 #include "psx/spu.h"
+
+int g_psx_skip_frames;
 
 static VSyncFunc s_vsync_callback;
 static int s_vblank_count;
@@ -28,7 +29,7 @@ static ThreadsLock* sound_lock()
 
 // One vertical blank. The frame hook runs with the sound lock fully released
 // (however often the game thread holds it), so the audio thread can render
-// meanwhile; a stop leaves the lock released.
+// meanwhile; a stop unwinds from the hook and leaves the lock released.
 static void vblank()
 {
     int holds = libetc_sound_lock_release();
@@ -110,11 +111,6 @@ void libetc_game_running(int running)
         threads_unlock(lock);
 }
 
-void libetc_game_returned()
-{
-    threads_unlock(sound_lock());
-}
-
 void psx_sound_lock()
 {
     threads_lock(sound_lock());
@@ -141,8 +137,9 @@ void libetc_sound_lock_restore(int holds)
         threads_lock(lock);
 }
 
-void libetc_reset()
+static void libetc_reset()
 {
     s_vsync_callback = nullptr;
     s_vblank_count = 0;
 }
+PSX_RUN_RESET(libetc_reset);

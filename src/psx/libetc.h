@@ -10,6 +10,10 @@ enum { PSX_SOUND_FRAME_PAIRS = 735 };  // 44,100 pairs per second at 60 blanks
 
 typedef void (*VSyncFunc)(void);
 
+// Nonzero while the host skips frames (fast forward): nothing is drawn and
+// no sound frame is handed out.
+extern int g_psx_skip_frames;
+
 // mode < 0: the blanks counted since the run began; 1: returns at once;
 // otherwise waits `mode` vertical blanks (0 counts as 1) and returns 0.
 int VSync(int mode);
@@ -27,10 +31,8 @@ void psx_set_audio_sink(PsxAudioSink sink);
 void psx_sound_frame(int16_t* out);
 
 // The run's bracket: (1) takes the sound lock and marks the game running,
-// (0) clears the mark under the lock. libetc_game_returned releases the lock
-// the game thread held when the game returns by itself.
+// (0) clears the mark under the lock.
 void libetc_game_running(int running);
-void libetc_game_returned();
 // The sound lock, for callers outside the game thread's own bracket (the
 // host's setters of sound state, which run with the lock released).
 void psx_sound_lock();
@@ -39,4 +41,3 @@ void psx_sound_unlock();
 // how many there were; libetc_sound_lock_restore takes them again.
 int libetc_sound_lock_release();
 void libetc_sound_lock_restore(int holds);
-void libetc_reset();

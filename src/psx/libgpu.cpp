@@ -2,8 +2,6 @@
 
 #include "psx/log.h"
 
-int g_psx_skip_frames;
-
 int ResetGraph(int)
 {
     psx_stub("ResetGraph");

@@ -7,6 +7,7 @@
 #include "platform/files.h"
 #include "psx/log.h"
 #include "psx/memory.h"
+#include "psx/system.h"
 
 enum {
     PATH_MAX_BYTES = 1024,
@@ -209,6 +210,15 @@ static bool refuse_if_busy()
     s_busy = 0;
     return true;
 }
+
+// A command still pending when a run stopped is not the next run's.
+static void libmcrd_reset()
+{
+    s_command = MC_FUNC_NONE;
+    s_result = 0;
+    s_busy = 0;
+}
+PSX_RUN_RESET(libmcrd_reset);
 
 void MemCardInit(int)
 {

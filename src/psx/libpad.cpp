@@ -44,11 +44,12 @@ void PadSetAct(int, uint8_t*, int)
     // The pads have no vibration here.
 }
 
-void libpad_reset()
+static void libpad_reset()
 {
     s_buffers[0] = s_buffers[1] = nullptr;
     s_running = 0;
 }
+PSX_RUN_RESET(libpad_reset);
 
 void libpad_update()
 {

@@ -31,6 +31,5 @@ void PadInitDirect(uint8_t* port1_buffer, uint8_t* port2_buffer);
 void PadStartCom();
 void PadStop();
 void PadSetAct(int port, uint8_t* actuator_data, int length);
-void libpad_reset();
 // Refreshes the buffers; once per vertical blank while the pads are running.
 void libpad_update();

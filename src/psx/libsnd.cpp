@@ -18,10 +18,6 @@ void psx_set_sound_volumes(int master, int music, int effects)
     psx_sound_unlock();
 }
 
-void libsnd_reset()
-{
-}
-
 void libsnd_tick()
 {
 }

@@ -1,14 +1,9 @@
 #include "psx/system.h"
 
-#include <setjmp.h>
+#include <string.h>
 
 #include "disc/disc.h"
-#include "psx/gpu.h"
-#include "psx/gte.h"
-#include "psx/libcd.h"
 #include "psx/libetc.h"
-#include "psx/libpad.h"
-#include "psx/libsnd.h"
 #include "psx/log.h"
 #include "psx/memory.h"
 #include "psx/overlays.h"
@@ -16,8 +11,7 @@
 enum { SECTOR_SIZE = 2048, EXE_T_ADDR = 24, EXE_T_SIZE = 28 };
 
 static PsxFrameHook s_hook;
-static jmp_buf s_stop;
-static bool s_in_game;  // s_stop is set: the game's entry is running
+static bool s_in_game;  // the game's entry is running
 
 int psx_system_init()
 {
@@ -63,55 +57,93 @@ static int load_executable()
     return 1;
 }
 
-static void reset_hardware_and_libraries()
-{
-    gte_reset();
-    gpu_reset();
-    libetc_reset();
-    libcd_reset();
-    libpad_reset();
-    libsnd_reset();
+// The bounds of the reset registrations (see PSX_RUN_RESET); weak, so that a
+// program with none has an empty range.
+extern "C" {
+extern const PsxResetFunc __start_cv_run_resets[] __attribute__((weak));
+extern const PsxResetFunc __stop_cv_run_resets[] __attribute__((weak));
 }
 
-void psx_run_game(PsxFrameHook hook)
+static void reset_hardware_and_libraries()
 {
-    s_hook = hook;
-    libetc_game_running(1);
-    psx_memory_clear();
-    // Without its executable the game has none of its tables in console
-    // memory, so a failed boot ends the run before the game starts.
-    if (!load_executable()) {
-        libetc_game_returned();
+    for (const PsxResetFunc* reset = __start_cv_run_resets; reset < __stop_cv_run_resets; reset++)
+        (*reset)();
+}
+
+namespace {
+
+// What a stop throws. Only psx_run_game catches it.
+struct RunStop {};
+
+// The game thread holds the sound lock while game code runs. However the
+// run ends (the entry returning, or a stop unwinding from any depth, with
+// any number of holds), every hold is let go and the game is marked stopped.
+struct GameRunning {
+    GameRunning() { libetc_game_running(1); }
+    ~GameRunning()
+    {
+        libetc_sound_lock_release();
         libetc_game_running(0);
-        psx_log("game stopped");
-        return;
     }
-    pc_overlay_reset(PART_GAME);
-    pc_overlay_reset(PART_TITLE);
-    pc_overlay_reset(PART_MAIN);
-    reset_hardware_and_libraries();
-    psx_log("game started");
-    if (setjmp(s_stop) == 0) {
-        s_in_game = true;
-        psx_main();
+    GameRunning(const GameRunning&) = delete;
+    GameRunning& operator=(const GameRunning&) = delete;
+};
+
+// The hook belongs to one run: it is forgotten when the run ends, so a VSync
+// outside a run never calls it.
+struct HookForRun {
+    explicit HookForRun(PsxFrameHook hook) { s_hook = hook; }
+    ~HookForRun() { s_hook = nullptr; }
+    HookForRun(const HookForRun&) = delete;
+    HookForRun& operator=(const HookForRun&) = delete;
+};
+
+}  // namespace
+
+static void run_entry(PsxGameEntry entry)
+{
+    s_in_game = true;
+    try {
+        entry();
         psx_log("main() returned");
-        libetc_game_returned();
+    } catch (const RunStop&) {
     }
     s_in_game = false;
-    libetc_game_running(0);
+}
+
+void psx_run_game(PsxGameEntry entry, PsxFrameHook hook)
+{
+    HookForRun hook_for_run(hook);
+    {
+        GameRunning running;
+        psx_memory_clear();
+        // Without its executable the game has none of its tables in console
+        // memory, so a failed boot ends the run before the game starts.
+        if (load_executable()) {
+            pc_overlay_reset(PART_GAME);
+            pc_overlay_reset(PART_TITLE);
+            pc_overlay_reset(PART_MAIN);
+            reset_hardware_and_libraries();
+            psx_log("game started");
+            run_entry(entry);
+        }
+    }
     psx_log("game stopped");
+}
+
+int psx_game_running()
+{
+    return s_in_game;
 }
 
 void psx_vblank()
 {
-    if (s_hook && !s_hook())
-        longjmp(s_stop, 1);
+    if (s_in_game && s_hook && !s_hook())
+        throw RunStop{};
 }
 
 void psx_stop_game()
 {
-    if (!s_in_game)
-        return;
-    libetc_sound_lock_release();
-    longjmp(s_stop, 1);
+    if (s_in_game)
+        throw RunStop{};
 }

@@ -8,7 +8,6 @@
 #include <string>
 
 #include "../support/test_files.h"
-#include "../support/test_game.h"
 #include "backgrounds.h"
 #include "cd_edc_ecc.h"
 #include "demo_executable.h"
@@ -307,13 +306,13 @@ TEST(DemoDisc, BootsAndItsTablesMeetTheLibrariesEdgeCases)
 {
     ASSERT_EQ(disc_open((disc().dir + "demo.cue").c_str()), 1);
     s_text.clear();
-    g_test_main = [] {
-        const uint8_t* text = (const uint8_t*)psx_ptr(DEMO_EXE_LOAD_ADDRESS);
-        s_text.assign(text, text + DEMO_EXE_TEXT_SIZE);
-        return 0;
-    };
-    psx_run_game(nullptr);
-    g_test_main = nullptr;
+    psx_run_game(
+        [] {
+            const uint8_t* text = (const uint8_t*)psx_ptr(DEMO_EXE_LOAD_ADDRESS);
+            s_text.assign(text, text + DEMO_EXE_TEXT_SIZE);
+            return 0;
+        },
+        nullptr);
     disc_close();
     ASSERT_EQ(s_text.size(), DEMO_EXE_TEXT_SIZE) << "the header was refused";
 

@@ -95,6 +95,36 @@ bool overlay_in_place(int part)
     return memcmp(psx_ptr(OVERLAY_AREA), expected.data(), expected.size()) == 0;
 }
 
+// Stand-ins for the two overlay programs: each runs a few game frames,
+// counted in a variable of its own overlay, and hands over to the other.
+enum { TITLE_FRAMES = 30, PLAY_FRAMES = 20 };
+PSX_PART_TITLE static int s_title_frames;
+PSX_PART_GAME static int s_play_frames;
+
+void title_stand_in()
+{
+    while (s_title_frames < TITLE_FRAMES) {
+        s_title_frames++;
+        VSync(2);
+    }
+    g_game_mode = GAME_MODE_GAME;
+}
+
+void play_stand_in()
+{
+    while (s_play_frames < PLAY_FRAMES) {
+        s_play_frames++;
+        VSync(2);
+    }
+    g_game_mode = GAME_MODE_TITLE;
+}
+
+int stand_in_entry()
+{
+    static const OverlayProgram PROGRAMS[GAME_MODE_COUNT] = {play_stand_in, title_stand_in};
+    return main_run(PROGRAMS);
+}
+
 int recording_hook()
 {
     int part = pc_overlay_loaded();
@@ -119,14 +149,14 @@ struct GameEntryFixture : testing::Test {
 TEST_F(GameEntryFixture, OverlaysTakeTurnsEachFreshlyLoaded)
 {
     open_disc(game_disc());
-    // Title 30 game frames, play 20, title 30, play 20, then into the title.
-    s_blank_limit = 2 * (30 + 20 + 30 + 20) + 4;
+    // Title, play, title, play, then into the title.
+    s_blank_limit = 2 * (TITLE_FRAMES + PLAY_FRAMES + TITLE_FRAMES + PLAY_FRAMES) + 4;
     size_t mark = test_log_mark();
-    psx_run_game(recording_hook);
+    psx_run_game(stand_in_entry, recording_hook);
 
     ASSERT_EQ(s_stretches.size(), 5u);
     const int parts[] = {PART_TITLE, PART_GAME, PART_TITLE, PART_GAME, PART_TITLE};
-    const int blanks[] = {60, 40, 60, 40, 4};
+    const int blanks[] = {2 * TITLE_FRAMES, 2 * PLAY_FRAMES, 2 * TITLE_FRAMES, 2 * PLAY_FRAMES, 4};
     for (size_t i = 0; i < 5; i++) {
         EXPECT_EQ(s_stretches[i].part, parts[i]) << i;
         EXPECT_EQ(s_stretches[i].blanks, blanks[i]) << "the overlay's variables start anew: " << i;
@@ -147,7 +177,7 @@ TEST_F(GameEntryFixture, ResidentVariablesCarryAcrossSwitchesAndResetPerRun)
 {
     open_disc(game_disc());
     s_blank_limit = 150;
-    psx_run_game(recording_hook);
+    psx_run_game(stand_in_entry, recording_hook);
     EXPECT_EQ(g_vsync_count, 149) << "the game's callback counted every blank but the stopping one";
     EXPECT_EQ(g_options.music, 1);
     EXPECT_EQ(g_options.guide[1], 1);
@@ -172,7 +202,7 @@ TEST_P(GameEntryFailure, EndsTheRunWithALogLine)
 {
     open_disc(GetParam().files);
     size_t mark = test_log_mark();
-    psx_run_game(recording_hook);
+    psx_run_game(stand_in_entry, recording_hook);
     Lines log = test_log_since(mark);
     const Lines& tail = GetParam().tail;
     ASSERT_GE(log.size(), tail.size());

@@ -7,12 +7,13 @@
 #include <string>
 
 #include "../support/test_files.h"
-#include "../support/test_game.h"
 #include "../support/test_log.h"
 #include "disc/disc.h"
 #include "iso_writer.h"
+#include "psx/gpu.h"
 #include "psx/libetc.h"
 #include "psx/libgpu.h"
+#include "psx/libmcrd.h"
 #include "psx/libpad.h"
 #include "psx/memory.h"
 #include "psx/overlays.h"
@@ -56,6 +57,9 @@ void open_boot_disc(uint32_t t_addr, uint32_t t_size, const std::vector<uint8_t>
     open_disc_with({{"SYSTEM.CNF", {'B', 'O', 'O', 'T'}}, {"SKOR_375.19", executable(t_addr, t_size, text)}});
 }
 
+// The game entry of the next run.
+PsxGameEntry s_game;
+
 // The frame hook of the tests: counts its calls and stops the run at the
 // call numbered s_stop_at.
 int s_hook_calls;
@@ -64,6 +68,8 @@ int counting_hook()
 {
     return ++s_hook_calls != s_stop_at;
 }
+
+int s_destroyed;
 
 int s_callbacks;
 void count_callback()
@@ -77,7 +83,7 @@ struct RunFixture : testing::Test {
         s_hook_calls = 0;
         s_stop_at = -1;
         s_callbacks = 0;
-        g_test_main = nullptr;
+        s_game = nullptr;
         g_psx_skip_frames = 0;
         psx_set_sound_realtime(0);
         psx_set_audio_sink(nullptr);
@@ -100,7 +106,7 @@ bool audio_thread_gets_a_frame(int16_t* out)
 TEST_F(RunFixture, BootsTheExecutableAndRunsFramesToAStop)
 {
     static bool s_text_loaded;
-    g_test_main = [] {
+    s_game = [] {
         s_text_loaded = memcmp(psx_ptr(0x80010000u), pattern(4096).data(), 4096) == 0;
         for (;;)
             VSync(2);
@@ -108,7 +114,7 @@ TEST_F(RunFixture, BootsTheExecutableAndRunsFramesToAStop)
     };
     s_stop_at = 7;
     size_t mark = test_log_mark();
-    psx_run_game(counting_hook);
+    psx_run_game(s_game, counting_hook);
     EXPECT_TRUE(s_text_loaded);
     EXPECT_EQ(s_hook_calls, 7);
     EXPECT_EQ(VSync(-1), 6) << "the stopping blank is not counted";
@@ -117,9 +123,9 @@ TEST_F(RunFixture, BootsTheExecutableAndRunsFramesToAStop)
 
 TEST_F(RunFixture, AGameThatReturnsReleasesTheSoundLock)
 {
-    g_test_main = [] { return 0; };
+    s_game = [] { return 0; };
     size_t mark = test_log_mark();
-    psx_run_game(counting_hook);
+    psx_run_game(s_game, counting_hook);
     EXPECT_EQ(test_log_since(mark), (Lines{"game started", "main() returned", "game stopped"}));
     int16_t frame[PSX_SOUND_FRAME_PAIRS * 2];
     memset(frame, 0x55, sizeof frame);
@@ -131,11 +137,11 @@ TEST_F(RunFixture, AGameThatReturnsReleasesTheSoundLock)
 TEST_F(RunFixture, TheHookRunsWithTheSoundLockReleased)
 {
     static bool s_free_in_hook;
-    g_test_main = [] {
+    s_game = [] {
         VSync(0);
         return 0;
     };
-    psx_run_game([] {
+    psx_run_game(s_game, [] {
         int16_t frame[PSX_SOUND_FRAME_PAIRS * 2];
         s_free_in_hook = audio_thread_gets_a_frame(frame);
         return 1;
@@ -153,7 +159,7 @@ TEST_F(RunFixture, VSyncModes)
     static const Case CASES[] = {{-1, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 2, 0}, {3, 3, 0}, {-5, 0, 6}};
     static int s_failures;
     s_failures = 0;
-    g_test_main = [] {
+    s_game = [] {
         for (const Case& c : CASES) {
             int before = s_hook_calls;
             int result = VSync(c.mode);
@@ -161,14 +167,14 @@ TEST_F(RunFixture, VSyncModes)
         }
         return 0;
     };
-    psx_run_game(counting_hook);
+    psx_run_game(s_game, counting_hook);
     EXPECT_EQ(s_failures, 0);
 }
 
 TEST_F(RunFixture, AStopInTheFirstBlankSkipsTheRestOfIt)
 {
     static uint8_t s_pad[36];
-    g_test_main = [] {
+    s_game = [] {
         PadInitDirect(s_pad, nullptr);
         PadStartCom();
         VSyncCallback(count_callback);
@@ -180,7 +186,7 @@ TEST_F(RunFixture, AStopInTheFirstBlankSkipsTheRestOfIt)
     psx_set_pad_reader([](int) { return 0; });
     s_stop_at = 3;
     size_t mark = test_log_mark();
-    psx_run_game(counting_hook);
+    psx_run_game(s_game, counting_hook);
     EXPECT_EQ(VSync(-1), 2);
     EXPECT_EQ(s_callbacks, 2);
     EXPECT_EQ(s_pad[2], 0x12) << "the pads are not refreshed after the stop";
@@ -190,7 +196,7 @@ TEST_F(RunFixture, AStopInTheFirstBlankSkipsTheRestOfIt)
 TEST_F(RunFixture, ASecondRunStartsClean)
 {
     static uint8_t s_pad[36];
-    g_test_main = [] {
+    s_game = [] {
         psx_write32(psx_ptr(0x80100000u), 0xDEADBEEF);
         s_run_variable = 7;
         PadInitDirect(s_pad, nullptr);
@@ -202,18 +208,18 @@ TEST_F(RunFixture, ASecondRunStartsClean)
     };
     s_stop_at = 5;
     psx_set_pad_reader([](int) { return 0x4000; });
-    psx_run_game(counting_hook);
+    psx_run_game(s_game, counting_hook);
     ASSERT_EQ(s_pad[2] | s_pad[3] << 8, 0xBFFF);
 
     static bool s_clean;
-    g_test_main = [] {
+    s_game = [] {
         s_clean = psx_read32(psx_ptr(0x80100000u)) == 0 && s_run_variable == 42 &&
                   VSyncCallback(nullptr) == nullptr && VSync(-1) == 0;
         memset(s_pad, 0, sizeof s_pad);
         VSync(0);
         return 0;
     };
-    psx_run_game(counting_hook);
+    psx_run_game(s_game, counting_hook);
     EXPECT_TRUE(s_clean);
     EXPECT_EQ(s_pad[0], 0) << "the pads stay stopped until the game starts them";
 }
@@ -221,7 +227,7 @@ TEST_F(RunFixture, ASecondRunStartsClean)
 TEST_F(RunFixture, PadBuffersFollowTheReader)
 {
     static uint8_t s_pads[2][36];
-    g_test_main = [] {
+    s_game = [] {
         PadInitDirect(s_pads[0], s_pads[1]);
         PadStartCom();
         VSync(0);
@@ -235,7 +241,7 @@ TEST_F(RunFixture, PadBuffersFollowTheReader)
         static Case s_case;
         s_case = c;
         psx_set_pad_reader([](int port) { return port == 0 ? s_case.port0 : s_case.port1; });
-        psx_run_game(counting_hook);
+        psx_run_game(s_game, counting_hook);
         for (int port = 0; port < 2; port++) {
             int held = port == 0 ? c.port0 : c.port1;
             if (held < 0) {
@@ -252,7 +258,7 @@ TEST_F(RunFixture, PadBuffersFollowTheReader)
 TEST_F(RunFixture, SoundFramesReachTheSinkUnlessSkippedOrPulled)
 {
     static int s_frames;
-    g_test_main = [] {
+    s_game = [] {
         VSync(3);
         g_psx_skip_frames = 1;
         VSync(2);
@@ -261,12 +267,12 @@ TEST_F(RunFixture, SoundFramesReachTheSinkUnlessSkippedOrPulled)
     };
     s_frames = 0;
     psx_set_audio_sink([](const int16_t*, int pairs) { s_frames += pairs == PSX_SOUND_FRAME_PAIRS; });
-    psx_run_game(counting_hook);
+    psx_run_game(s_game, counting_hook);
     EXPECT_EQ(s_frames, 3);
 
     s_frames = 0;
     psx_set_sound_realtime(1);
-    psx_run_game(counting_hook);
+    psx_run_game(s_game, counting_hook);
     EXPECT_EQ(s_frames, 0) << "in realtime mode the audio thread pulls the frames";
 }
 
@@ -286,12 +292,12 @@ TEST_P(BootFailure, EndsTheRunBeforeTheGame)
     open_boot_disc(c.t_addr, c.t_size, pattern(c.text_size));
     static bool s_game_ran;
     s_game_ran = false;
-    g_test_main = [] {
+    s_game = [] {
         s_game_ran = true;
         return 0;
     };
     size_t mark = test_log_mark();
-    psx_run_game(counting_hook);
+    psx_run_game(s_game, counting_hook);
     EXPECT_FALSE(s_game_ran);
     EXPECT_EQ(test_log_since(mark), (Lines{c.log, "game stopped"}));
 }
@@ -307,7 +313,7 @@ TEST_F(RunFixture, AMissingExecutableEndsTheRun)
 {
     open_disc_with({{"SYSTEM.CNF", {'B'}}});
     size_t mark = test_log_mark();
-    psx_run_game(counting_hook);
+    psx_run_game(s_game, counting_hook);
     EXPECT_EQ(test_log_since(mark), (Lines{"cannot read /SKOR_375.19;1", "game stopped"}));
 }
 
@@ -317,17 +323,115 @@ TEST_F(RunFixture, TextEndingAtTheTopOfRamLoadsWithoutWritingPastIt)
     std::vector<uint8_t> text = pattern(0x1800);
     open_boot_disc(0x80200000u - 0x1010, 0x1010, text);
     static bool s_loaded;
-    g_test_main = [] {
+    s_game = [] {
         s_loaded = true;
         return 0;
     };
     s_loaded = false;
-    psx_run_game(counting_hook);
+    psx_run_game(s_game, counting_hook);
     ASSERT_TRUE(s_loaded);
     EXPECT_EQ(memcmp(psx_ptr(0x80200000u - 0x1010), text.data(), 0x1010), 0);
 
     open_boot_disc(0x80010000u, 100, text);
-    psx_run_game(counting_hook);
+    psx_run_game(s_game, counting_hook);
     EXPECT_EQ(memcmp(psx_ptr(0x80010000u), text.data(), 100), 0);
     EXPECT_EQ(*(uint8_t*)psx_ptr(0x80010000u + 100), 0) << "bytes past the text stay clear";
+}
+
+// A stop leaves game code by unwinding: every frame it passes through runs
+// its destructors, and the sound lock is free afterwards however often the
+// game held it.
+TEST_F(RunFixture, AStopFromNestedFramesRunsTheirDestructors)
+{
+    struct Counted {
+        ~Counted() { s_destroyed++; }
+        static void nest(int depth, void (*stop)())
+        {
+            Counted here;
+            if (depth == 0)
+                stop();
+            else
+                nest(depth - 1, stop);
+        }
+    };
+    struct Case {
+        const char* how;
+        void (*stop)();
+        int stop_at;
+    } const CASES[] = {
+        {"a 0 from the frame hook", [] { VSync(0); }, 1},
+        {"psx_stop_game", [] { psx_stop_game(); }, -1},
+    };
+    for (const Case& c : CASES) {
+        static void (*s_stop)();
+        s_stop = c.stop;
+        s_destroyed = 0;
+        s_hook_calls = 0;
+        s_stop_at = c.stop_at;
+        s_game = [] {
+            psx_sound_lock();  // the game holds the lock twice, its own hold and the run's
+            Counted::nest(4, s_stop);
+            s_destroyed = -100;  // not reached
+            return 0;
+        };
+        size_t mark = test_log_mark();
+        psx_run_game(s_game, counting_hook);
+        EXPECT_EQ(s_destroyed, 5) << c.how;
+        EXPECT_EQ(test_log_since(mark), (Lines{"game started", "game stopped"})) << c.how;
+        int16_t frame[PSX_SOUND_FRAME_PAIRS * 2];
+        EXPECT_TRUE(audio_thread_gets_a_frame(frame)) << c.how << ": the sound lock is still held";
+        EXPECT_EQ(psx_game_running(), 0) << c.how;
+    }
+}
+
+// Outside a run neither VSync nor psx_stop_game reaches the last run's hook
+// or leaves the caller.
+TEST_F(RunFixture, OutsideARunTheHookIsForgottenAndStopsDoNothing)
+{
+    s_game = [] {
+        VSync(0);
+        return 0;
+    };
+    psx_run_game(s_game, counting_hook);
+    ASSERT_EQ(s_hook_calls, 1);
+    s_stop_at = 2;  // the hook would stop a run now
+    VSync(0);
+    psx_stop_game();
+    EXPECT_EQ(s_hook_calls, 1);
+}
+
+// A run that stopped in the middle of a card command and of an image upload
+// leaves nothing of either to the next run.
+TEST_F(RunFixture, ASecondRunAfterAStopMidTransferStartsClean)
+{
+    psx_set_memcard_path((test_temp_dir() + "card.mcd").c_str());
+    s_game = [] {
+        MemCardInit(1);
+        MemCardAccept(0);          // pending until synced
+        gpu_gp0(0xA0000000u);      // an upload of 2 x 2 pixels at 0, 0 ...
+        gpu_gp0(0x00000000u);
+        gpu_gp0(0x00020002u);
+        gpu_gp0(0x7FFF7FFFu);      // ... of which only the first row arrives
+        VSync(0);
+        return 0;
+    };
+    s_stop_at = 1;
+    psx_run_game(s_game, counting_hook);
+    ASSERT_EQ(g_vram[0][0], 0x7FFF);
+
+    static int32_t s_sync, s_exist, s_command;
+    s_game = [] {
+        s_sync = MemCardSync(1, &s_command, nullptr);
+        s_exist = MemCardExist(0);
+        gpu_gp0(0x020000FFu);  // fill 16 x 1 pixels at 0, 0 with red
+        gpu_gp0(0x00000000u);
+        gpu_gp0(0x00010010u);
+        return 0;
+    };
+    psx_run_game(s_game, counting_hook);
+    EXPECT_EQ(s_sync, -1) << "the first run's card command is still pending";
+    EXPECT_EQ(s_exist, 1) << "the card library is still busy";
+    EXPECT_EQ(g_vram[1][0], 0) << "the rest of the upload landed";
+    EXPECT_EQ(g_vram[0][0], 0x001F) << "the fill was taken for upload data";
+    psx_set_memcard_path("");
 }

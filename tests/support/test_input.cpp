@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/platform_sdl.h"
+#include "platform/sdl/platform_sdl.h"
 
 void push_key(SDL_Scancode scancode, bool down)
 {

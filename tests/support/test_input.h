@@ -1,6 +1,6 @@
 #pragma once
 
-#include <SDL.h>
+#include <SDL2/SDL.h>
 
 // Input for the window tests, as the desktop and the controllers would
 // deliver it; events are handled at the next platform_pump.

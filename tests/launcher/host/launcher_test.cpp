@@ -1,4 +1,4 @@
-#include <SDL.h>
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <string.h>
 
@@ -10,12 +10,12 @@
 #include "../../support/test_files.h"
 #include "../../support/test_input.h"
 #include "iso_writer.h"
-#include "launcher/launcher.h"
-#include "launcher/launcher_parts.h"
 #include "launcher/settings.h"
-#include "launcher/ui.h"
+#include "launcher/ui/launcher.h"
+#include "launcher/ui/launcher_parts.h"
+#include "launcher/ui/ui.h"
 #include "platform/file_dialog.h"
-#include "platform/platform_sdl.h"
+#include "platform/sdl/platform_sdl.h"
 #include "screenshot.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 
-#include "launcher/ui.h"
-#include "platform/platform_sdl.h"
+#include "launcher/ui/ui.h"
+#include "platform/sdl/platform_sdl.h"
 
 void UiWindowTest::SetUpTestSuite()
 {

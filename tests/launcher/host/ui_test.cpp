@@ -1,12 +1,12 @@
 #include <GL/glcorearb.h>
-#include <SDL.h>
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
-#include "launcher/ui.h"
-#include "platform/platform_sdl.h"
+#include "launcher/ui/ui.h"
+#include "platform/sdl/platform_sdl.h"
 #include "screenshot.h"
 
 namespace {

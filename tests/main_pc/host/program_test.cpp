@@ -7,6 +7,10 @@
 // (--wrap), so that a test's script acts on the main thread at exact points:
 // before each of the program's event pumps, at each present, and when a run
 // starts and ends. Keys pushed before a pump are handled by that pump.
+//
+// Until the title and play programs are the game's own, a script also
+// stands in for what they would show the host (a computer's turn, the title
+// screen past its intro) through the host's view of the game.
 
 #include <gtest/gtest.h>
 #include <imgui/imgui.h>
@@ -24,10 +28,10 @@
 #include "../../support/test_log.h"
 #include "demo_disc.h"
 #include "game/game_state.h"
-#include "launcher/controls.h"
 #include "launcher/settings.h"
-#include "main/globals.h"
-#include "main_pc/host.h"
+#include "launcher/ui/controls.h"
+#include "main_pc/game_entry.h"
+#include "main_pc/program/host.h"
 #include "platform/files.h"
 #include "psx/libpad.h"
 #include "psx/overlays.h"
@@ -38,6 +42,7 @@ int __real__Z13platform_pumpv();
 void __real__Z16platform_presentv();
 void __real__Z20launcher_set_in_gamei(int in_game);
 void __real__Z18psx_set_pad_readerPFiiE(PsxPadReader reader);
+void __real__Z14game_view_readP8GameView(GameView* view);
 }
 
 namespace {
@@ -56,6 +61,8 @@ struct Watch {
     int presents = 0;
     int settings_frames = 0;  // presented frames showing the in-game settings
     PsxPadReader pad_reader = nullptr;
+    // What the script says the game shows, over what the game's variables say.
+    std::function<void(GameView&)> shows;
     bool cut_short = false;
     std::function<void(Watch&)> script;
 };
@@ -185,6 +192,13 @@ extern "C" void __wrap__Z20launcher_set_in_gamei(int in_game)
     __real__Z20launcher_set_in_gamei(in_game);
 }
 
+extern "C" void __wrap__Z14game_view_readP8GameView(GameView* view)
+{
+    __real__Z14game_view_readP8GameView(view);
+    if (s_watch.shows)
+        s_watch.shows(*view);
+}
+
 extern "C" void __wrap__Z18psx_set_pad_readerPFiiE(PsxPadReader reader)
 {
     s_watch.pad_reader = reader;
@@ -238,8 +252,10 @@ TEST_F(ProgramTest, PlayThenEscBackToTheLauncherThenQuit)
             push_key(SDL_SCANCODE_ESCAPE, false);
         // The computer's turn: the script stands in for the play program.
         if (since == 12) {
-            g_game_state = 3;
-            g_current_player = PLAYER_COMPUTER;
+            w.shows = [](GameView& view) {
+                view.game_state = GAME_STATE_AIM;
+                view.player = PLAYER_COMPUTER;
+            };
             push_key(SDL_SCANCODE_S, true);  // Triangle
         }
         if (since == 15) {
@@ -247,8 +263,12 @@ TEST_F(ProgramTest, PlayThenEscBackToTheLauncherThenQuit)
             triangle_held = (controls_psx_buttons(0) & PSX_BIT_TRIANGLE) != 0;
             push_key(SDL_SCANCODE_S, false);
         }
-        if (since == 17)
-            g_game_state = 0;
+        if (since == 17) {
+            w.shows = [](GameView& view) {
+                view.game_state = GAME_STATE_0;
+                view.player = PLAYER_COMPUTER;
+            };
+        }
         bool title_again = w.parts.size() >= 3 && w.parts[w.parts.size() - 2] == PART_GAME &&
                            w.parts.back() == PART_TITLE;
         if (title_again && esc_at == 0) {
@@ -297,8 +317,12 @@ TEST_F(ProgramTest, OnTheTitleScreenCircleQuitsUnlessTheHiddenSequenceWantsIt)
         // The script stands in for the title program: the intro is over
         // and the sequence expects Circle, then starts again.
         if (w.game_pumps >= 3) {
-            g_intro_timer = -1;
-            g_cheat_progress = w.game_pumps < 7 ? 11 : 0;
+            static int s_progress;
+            s_progress = w.game_pumps < 7 ? 11 : 0;
+            w.shows = [](GameView& view) {
+                view.intro_timer = -1;
+                view.cheat_progress = s_progress;
+            };
         }
         if (w.game_pumps == 3)
             push_key(SDL_SCANCODE_C, true);  // Circle
@@ -325,7 +349,7 @@ TEST_F(ProgramTest, OnTheTitleScreenEscQuits)
     setenv("CV_AUTOSTART", "1", 1);
     int code = run_program({"--disc", s_disc}, [&](Watch& w) {
         if (w.in_game && w.game_pumps >= 2)
-            g_intro_timer = -1;
+            w.shows = [](GameView& view) { view.intro_timer = -1; };
         if (w.in_game && w.game_pumps == 3)
             push_key(SDL_SCANCODE_ESCAPE, true);
     });
@@ -409,7 +433,7 @@ TEST_F(ProgramTest, LeaveEndsTheRunAtItsFrameUnlessTooLong)
         int code = run_program({"--disc", s_disc}, [&](Watch& w) {
             // A menu past the title screen: frames are drawn, Esc ends the run.
             if (w.in_game)
-                g_menu_screen = 1;
+                w.shows = [](GameView& view) { view.menu_screen = MENU_MAIN; };
             if (w.in_game && w.game_pumps == 30)
                 push_key(SDL_SCANCODE_ESCAPE, true);
             if (w.in_game && w.game_pumps == 31)
@@ -420,7 +444,6 @@ TEST_F(ProgramTest, LeaveEndsTheRunAtItsFrameUnlessTooLong)
             if (!w.in_game && w.runs == 1 && w.launcher_pumps == 1)
                 push_key(SDL_SCANCODE_ESCAPE, true);
         });
-        g_menu_screen = MENU_TITLE;
         EXPECT_EQ(code, 0);
         EXPECT_EQ(s_watch.launcher_pumps, 1) << c.leave;
         std::vector<std::string> log = test_log_since(mark);

@@ -1,4 +1,4 @@
-#include <SDL.h>
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <math.h>
 #include <stdlib.h>
@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "../../support/test_files.h"
-#include "platform/audio_sdl.h"
+#include "platform/sdl/audio_sdl.h"
 
 namespace {
 

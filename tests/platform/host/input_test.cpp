@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "../../support/test_input.h"
-#include "launcher/controls.h"
 #include "launcher/settings.h"
+#include "launcher/ui/controls.h"
 #include "platform/input.h"
 
 namespace {
@@ -83,8 +83,6 @@ TEST(Input, Names)
     EXPECT_STREQ(input_key_name(0), "-");
     EXPECT_STREQ(input_pad_input_name(PAD_LSTICK_LEFT), "Left stick left");
     EXPECT_STREQ(input_pad_input_name(20), "-");
-    EXPECT_STREQ(input_psx_button_name(PSX_TRIANGLE), "Triangle");
-    EXPECT_STREQ(input_psx_button_name(14), "?");
 }
 
 TEST_F(InputFixture, ControllerThresholds)

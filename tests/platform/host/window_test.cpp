@@ -1,4 +1,4 @@
-#include <SDL.h>
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 #include <math.h>
 #include <stdlib.h>
@@ -10,7 +10,7 @@
 
 #include "../../support/test_files.h"
 #include "platform/file_dialog.h"
-#include "platform/platform_sdl.h"
+#include "platform/sdl/platform_sdl.h"
 
 namespace {
 

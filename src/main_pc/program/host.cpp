@@ -1,41 +1,35 @@
 // The program: start-up, the launcher loop, runs of the game and the frame
 // hook that presents each vertical blank's picture.
 
-#include <SDL2/SDL.h>
+#include <imgui/imgui.h>
 
 #include <algorithm>
+#include <atomic>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "disc/disc.h"
-#include "game/game_state.h"
-#include "launcher/controls.h"
-#include "launcher/launcher.h"
 #include "launcher/settings.h"
-#include "launcher/ui.h"
-#include "main/globals.h"
+#include "launcher/ui/controls.h"
+#include "launcher/ui/launcher.h"
+#include "launcher/ui/ui.h"
 #include "main_pc/crash.h"
 #include "main_pc/frame_logic.h"
-#include "main_pc/host.h"
-#include "platform/audio_sdl.h"
+#include "main_pc/game_entry.h"
+#include "main_pc/program/host.h"
 #include "platform/input.h"
-#include "platform/platform_sdl.h"
+#include "platform/sdl/audio_sdl.h"
+#include "platform/sdl/platform_sdl.h"
 #include "psx/balls.h"
 #include "psx/gpu.h"
 #include "psx/libetc.h"
-#include "psx/libgpu.h"
 #include "psx/libmcrd.h"
-#include "psx/libpad.h"
 #include "psx/libsnd.h"
 #include "psx/log.h"
-#include "psx/overlays.h"
 #include "psx/system.h"
-#include "title/title_state.h"
 
 enum {
-    VK_ESCAPE = 0x1B,
-    VK_F1 = 0x70,
     LAUNCHER_MIN_WIDTH = 720,
     LAUNCHER_MIN_HEIGHT = 432,
     LAUNCHER_MAX_SIZE = 16384,
@@ -47,15 +41,27 @@ enum {
 static const uint32_t LAUNCHER_CLEAR = 0x0D1712;
 static const char* const PROGRAM_TITLE = "Corvane Pool";
 
-static bool s_quit;
-static int s_frame;
-static uint32_t s_paused_ms;
-static volatile int s_skipping;
-static FastForward s_ff;
-static uint32_t s_skip_shown;
-static int s_skip_draw;
-static bool s_stop_run;  // the in-game settings saw the window close
-static int s_leave_frame = -1;
+// The host's state; host_main starts it afresh, run_game the run's part.
+struct HostState {
+    bool quit;
+    // One run.
+    int frame;
+    uint32_t paused_ms;  // time spent in the in-game settings
+    FastForward ff;
+    uint32_t skip_shown;  // when a skipped stretch last showed a frame
+    int skip_draw;        // frames left of fast forward's drawn pair
+    bool stop_run;        // the in-game settings saw the window close
+    int leave_frame;      // CV_LEAVE, or -1
+    GameView view;        // the game as the latest vertical blank found it
+    // Edges of the keys and buttons the host reacts to.
+    bool esc_was_down;
+    bool circle_was_down;
+    bool settings_key_was_down;
+};
+
+static HostState s_host;
+// Also read by the audio thread.
+static std::atomic<int> s_skipping;
 
 // Environment variables: "present" ones, and CV_LEAVE's frame number. A
 // value longer than its limit counts as not set.
@@ -64,22 +70,16 @@ static bool env_present(const char* name)
     return getenv(name) != nullptr;
 }
 
-static void read_leave_frame()
+static int read_leave_frame()
 {
     const char* value = getenv("CV_LEAVE");
-    s_leave_frame = -1;
     if (!value)
-        return;
+        return -1;
     if (strlen(value) > ENV_LEAVE_MAX) {
         psx_log("CV_LEAVE is longer than %d characters: ignored", ENV_LEAVE_MAX);
-        return;
+        return -1;
     }
-    s_leave_frame = atoi(value);
-}
-
-static uint32_t ticks_ms()
-{
-    return SDL_GetTicks();
+    return atoi(value);
 }
 
 // The player's console button word.
@@ -93,7 +93,7 @@ static int raw_pad(int port)
 static int read_pad(int port)
 {
     int word = raw_pad(port);
-    if (word > 0 && s_ff.hold)
+    if (word > 0 && s_host.ff.hold)
         word &= ~PSX_BIT_TRIANGLE;
     return word;
 }
@@ -128,35 +128,30 @@ static void apply_game_settings()
 {
     if (env_present("CV_NATIVE")) {
         gpu_set_enhancements(1, 0, 0);
-        g_smooth_balls = 0;
+        balls_set_smooth(0);
     } else {
-        g_smooth_balls = g_settings_pc.smooth_balls;
+        balls_set_smooth(g_settings_pc.smooth_balls);
         gpu_set_enhancements(g_settings_pc.internal_scale, g_settings_pc.precise_vertices,
                              g_settings_pc.texture_filtering);
     }
     psx_set_sound_volumes(g_settings_pc.volume_master, g_settings_pc.volume_music, g_settings_pc.volume_effects);
 }
 
-static bool title_screen_showing()
-{
-    return pc_overlay_loaded() == PART_TITLE && g_menu_screen == MENU_TITLE && g_intro_timer < 0;
-}
-
 // On the title screen a new Esc press quits, and so does a new Circle press
 // unless the hidden button sequence expects Circle next.
 static bool title_screen_quit()
 {
-    static bool s_esc_was_down, s_circle_was_down;
+    HostState& h = s_host;
     bool esc = input_key_down(VK_ESCAPE);
     int word = raw_pad(0);
     bool circle = word > 0 && (word & PSX_BIT_CIRCLE);
     bool quit = false;
-    if (title_screen_showing()) {
-        bool circle_in_sequence = title_cheat_next_button(g_cheat_progress) == PSX_BIT_CIRCLE;
-        quit = (esc && !s_esc_was_down) || (circle && !s_circle_was_down && !circle_in_sequence);
+    if (game_view_title_screen(h.view)) {
+        bool circle_in_sequence = game_view_cheat_next_button(h.view) == PSX_BIT_CIRCLE;
+        quit = (esc && !h.esc_was_down) || (circle && !h.circle_was_down && !circle_in_sequence);
     }
-    s_esc_was_down = esc;
-    s_circle_was_down = circle;
+    h.esc_was_down = esc;
+    h.circle_was_down = circle;
     return quit;
 }
 
@@ -164,18 +159,19 @@ static void fast_forward_update()
 {
     int p1 = raw_pad(0), p2 = controls_psx_buttons(1);
     bool triangle = (p1 > 0 && (p1 & PSX_BIT_TRIANGLE)) || (p2 > 0 && (p2 & PSX_BIT_TRIANGLE));
-    int kind = host_skip_kind(g_settings_pc.cpu_fast_forward, pc_overlay_loaded(), g_game_state, g_current_player,
-                              g_lag_state);
-    if (fast_forward_step(&s_ff, triangle, kind))
-        psx_log("fast forward %s at frame %d (state %d, player %d)", s_ff.on ? "on" : "off", s_frame,
-                (int)g_game_state, g_current_player);
+    const GameView& view = s_host.view;
+    int kind = host_skip_kind(g_settings_pc.cpu_fast_forward, view.overlay, view.game_state, view.player,
+                              view.lag_state);
+    if (fast_forward_step(&s_host.ff, triangle, kind))
+        psx_log("fast forward %s at frame %d (state %d, player %d)", s_host.ff.on ? "on" : "off", s_host.frame,
+                (int)view.game_state, (int)view.player);
 }
 
 static void show_black()
 {
     platform_clear(0);
     platform_present();
-    s_skip_shown = ticks_ms();
+    s_host.skip_shown = platform_ticks_ms();
 }
 
 // A frame that is run but not shown.
@@ -183,7 +179,7 @@ static int skipped_frame(int skip_frames)
 {
     g_psx_skip_frames = skip_frames;
     gpu_skip_frame();
-    s_frame++;
+    s_host.frame++;
     return !input_key_down(VK_ESCAPE);
 }
 
@@ -191,21 +187,21 @@ static void draw_overlay_texts(int w, int h)
 {
     ImDrawList* draw = ImGui::GetForegroundDrawList();
     float font = ImGui::GetFontSize();
-    if (s_ff.on) {
-        const char* text = s_ff.kind == SKIP_COMPUTER ? ">>  Skipping the computer's turn  (Triangle: stop)"
+    if (s_host.ff.on) {
+        const char* text = s_host.ff.kind == SKIP_COMPUTER ? ">>  Skipping the computer's turn  (Triangle: stop)"
                                                       : ">>  Skipping until the balls stop  (Triangle: stop)";
         float size = 1.6f * font;
         ImVec2 extent = ImGui::GetFont()->CalcTextSizeA(size, 1e9f, 0, text);
         draw->AddText(ImGui::GetFont(), size, ImVec2((float)w - 20 - extent.x, 14), 0xD2FFFFFF, text);
     }
-    if (title_screen_showing()) {
+    if (game_view_title_screen(s_host.view)) {
         const char* text = "B / Esc: quit    F1 / Select+Start: settings";
         float size = 1.15f * font;
         ImVec2 extent = ImGui::GetFont()->CalcTextSizeA(size, 1e9f, 0, text);
         ImVec2 at(((float)w - extent.x) / 2, (float)h - 34);
         draw->AddText(ImGui::GetFont(), size, ImVec2(at.x + 1, at.y + 1), 0xAA000000, text);
         draw->AddText(ImGui::GetFont(), size, at, 0xC8FFFFFF, text);
-    } else if (s_frame < HINT_FRAMES) {
+    } else if (s_host.frame < HINT_FRAMES) {
         draw->AddText(ImVec2(12, 10), 0x96FFFFFF, "Esc: back to the launcher    F1 / Select+Start: settings");
     }
 }
@@ -224,7 +220,7 @@ static void wait_for_esc_release()
 {
     while (input_key_down(VK_ESCAPE)) {
         if (!platform_pump()) {
-            s_quit = true;
+            s_host.quit = true;
             return;
         }
         input_poll();
@@ -238,13 +234,13 @@ static void wait_for_esc_release()
 // The in-game settings over the paused game.
 static void game_settings()
 {
-    uint32_t start = ticks_ms();
+    uint32_t start = platform_ticks_ms();
     bool esc_was_down = input_key_down(VK_ESCAPE);
     bool key_was_down = true;
     for (bool first = true;; first = false) {
         if (!platform_pump()) {
-            s_quit = true;
-            s_stop_run = true;
+            s_host.quit = true;
+            s_host.stop_run = true;
             break;
         }
         input_poll();
@@ -276,61 +272,78 @@ static void game_settings()
             break;
     }
     settings_save();
-    s_paused_ms += ticks_ms() - start;
-    if (!s_quit)
+    s_host.paused_ms += platform_ticks_ms() - start;
+    if (!s_host.quit)
         wait_for_esc_release();
 }
 
-static int game_frame()
+// A frame that is run but not shown while fast forward or the intro skip
+// is on; -1 when the frame is to be shown.
+static int skip_frame(bool intro)
 {
-    if (!platform_pump()) {
-        s_quit = true;
-        return 0;
-    }
-    input_poll();
-    if (title_screen_quit()) {
-        s_quit = true;
-        return 0;
-    }
-    fast_forward_update();
-    bool intro = g_settings_pc.skip_intro && pc_overlay_loaded() == PART_TITLE && g_menu_screen == MENU_TITLE &&
-                 g_intro_timer >= 0;
-    s_skipping = s_ff.on || intro;
-    g_psx_skip_frames = 0;
-    if (intro && !s_ff.on) {
-        if (ticks_ms() - s_skip_shown >= SKIP_SHOW_MS)
+    HostState& h = s_host;
+    if (intro && !h.ff.on) {
+        if (platform_ticks_ms() - h.skip_shown >= SKIP_SHOW_MS)
             show_black();
         return skipped_frame(1);
     }
-    if (s_ff.on) {
-        if (s_skip_draw > 0) {
-            if (--s_skip_draw > 0)
-                return skipped_frame(0);
-            s_skip_shown = ticks_ms();
-        } else if (ticks_ms() - s_skip_shown >= SKIP_SHOW_MS) {
-            s_skip_draw = 2;
+    if (!h.ff.on)
+        return -1;
+    if (h.skip_draw > 0) {
+        if (--h.skip_draw > 0)
             return skipped_frame(0);
-        } else {
-            return skipped_frame(1);
-        }
+        h.skip_shown = platform_ticks_ms();
+        return -1;
     }
+    if (platform_ticks_ms() - h.skip_shown >= SKIP_SHOW_MS) {
+        h.skip_draw = 2;
+        return skipped_frame(0);
+    }
+    return skipped_frame(1);
+}
+
+static void show_frame()
+{
     int w, h;
     platform_client_size(&w, &h);
     platform_clear(0);
     ui_begin_frame();
     draw_picture(w, h);
     draw_overlay_texts(w, h);
-    s_frame++;
+    s_host.frame++;
     ui_end_frame();
     platform_present();
-    static bool s_key_was_down;
-    bool key = settings_key_down();
-    if (key && !s_key_was_down)
-        game_settings();
-    s_key_was_down = key;
-    if (s_stop_run)
+}
+
+// The frame hook: once per vertical blank.
+static int game_frame()
+{
+    HostState& h = s_host;
+    if (!platform_pump()) {
+        h.quit = true;
         return 0;
-    if (s_leave_frame >= 0 && s_frame >= s_leave_frame)
+    }
+    input_poll();
+    game_view_read(&h.view);
+    if (title_screen_quit()) {
+        h.quit = true;
+        return 0;
+    }
+    fast_forward_update();
+    bool intro = g_settings_pc.skip_intro && game_view_intro(h.view);
+    s_skipping = h.ff.on || intro;
+    g_psx_skip_frames = 0;
+    int skipped = skip_frame(intro);
+    if (skipped >= 0)
+        return skipped;
+    show_frame();
+    bool key = settings_key_down();
+    if (key && !h.settings_key_was_down)
+        game_settings();
+    h.settings_key_was_down = key;
+    if (h.stop_run)
+        return 0;
+    if (h.leave_frame >= 0 && h.frame >= h.leave_frame)
         return 0;
     return !input_key_down(VK_ESCAPE);
 }
@@ -350,41 +363,44 @@ static void run_game()
     settings_save();
     launcher_set_in_game(1);
     apply_window(g_settings_pc.window_width, g_settings_pc.window_height, g_settings_pc.window_mode);
-    s_frame = 0;
-    s_ff = FastForward{};
-    s_skip_draw = 0;
-    s_stop_run = false;
-    read_leave_frame();
+    HostState& h = s_host;
+    h.frame = 0;
+    h.ff = FastForward{};
+    h.skip_draw = 0;
+    h.stop_run = false;
+    h.leave_frame = read_leave_frame();
+    h.view = GameView{};
     bool device = false;
     if (!env_present("CV_MUTE")) {
         device = audio_init() != 0;
         if (!device)
-            psx_log("no sound device (XAudio2)");
+            psx_log("no sound device");
     }
     psx_set_audio_sink(sound_sink);
     psx_set_sound_realtime(device && audio_stream_start(sound_stream, PSX_SOUND_FRAME_PAIRS));
     psx_set_memcard_path(g_settings_pc.memcard_path);
     apply_game_settings();
-    uint32_t start = ticks_ms();
-    s_paused_ms = 0;
-    psx_run_game(game_frame);
+    uint32_t start = platform_ticks_ms();
+    h.paused_ms = 0;
+    psx_run_game(game_entry, game_frame);
     bool native = env_present("CV_NATIVE");
     char line[160];
-    host_stats_line(line, sizeof line, s_frame, ticks_ms() - start, s_paused_ms,
+    host_stats_line(line, sizeof line, h.frame, platform_ticks_ms() - start, h.paused_ms,
                     native ? 1 : g_settings_pc.internal_scale, !native && g_settings_pc.precise_vertices);
     psx_log("%s", line);
     audio_stream_stop();
     audio_stop();
-    if (!s_quit)
+    s_skipping = 0;
+    if (!h.quit)
         wait_for_esc_release();
     launcher_set_in_game(0);
-    if (!s_quit)
+    if (!h.quit)
         apply_window(g_settings_pc.launcher_width, g_settings_pc.launcher_height, WINDOW_MODE_SPLASH);
 }
 
 static void remember_launcher_size()
 {
-    if (SDL_GetWindowFlags(platform_window()) & SDL_WINDOW_MINIMIZED)
+    if (platform_minimized())
         return;
     int w, h;
     platform_client_size(&w, &h);
@@ -394,7 +410,7 @@ static void remember_launcher_size()
 
 static void launcher_loop()
 {
-    while (!s_quit && platform_pump()) {
+    while (!s_host.quit && platform_pump()) {
         input_poll();
         platform_clear(LAUNCHER_CLEAR);
         ui_begin_frame();
@@ -418,14 +434,10 @@ static bool launcher_size_fits(int width, int height)
     if (width < LAUNCHER_MIN_WIDTH || height < LAUNCHER_MIN_HEIGHT || width > LAUNCHER_MAX_SIZE ||
         height > LAUNCHER_MAX_SIZE)
         return false;
-    bool fits = true;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-        SDL_Rect area;
-        if (SDL_GetDisplayUsableBounds(0, &area) == 0)
-            fits = width <= area.w && height <= area.h;
-        SDL_QuitSubSystem(SDL_INIT_VIDEO);
-    }
-    return fits;
+    int area_w, area_h;
+    if (!platform_work_area(&area_w, &area_h))
+        return true;
+    return width <= area_w && height <= area_h;
 }
 
 // A disc named relative to the current folder is chosen by its full path, so
@@ -461,7 +473,8 @@ int host_main(int argc, char** argv)
             return strcmp(argv[i], "--help") == 0 ? 0 : 2;
         }
     }
-    s_quit = false;
+    s_host = HostState{};
+    s_host.leave_frame = -1;
     crash_install();
     if (!psx_system_init()) {
         platform_message(PROGRAM_TITLE, "The PS1 memory (0x80000000) could not be reserved.");
@@ -483,7 +496,7 @@ int host_main(int argc, char** argv)
         choose_disc_from_command_line(disc);
     if (env_present("CV_AUTOSTART") && launcher_disc_playable())
         run_game();
-    if (!s_quit)
+    if (!s_host.quit)
         launcher_loop();
     settings_save();
     audio_shutdown();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <imgui.h>
+#include <imgui/imgui.h>
 
 // Between the UI layer's files: the samplers and filter shaders that
 // ui_video.cpp owns, which the image drawing of ui.cpp uses too.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <imgui.h>
+#include <imgui/imgui.h>
 
 // Between the launcher's files: the menu screens (launcher.cpp), the
 // settings tabs (launcher_settings.cpp) and the in-window file browser

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <imgui.h>
+#include <imgui/imgui.h>
 #include <stdint.h>
 
 // The UI layer: Dear ImGui on the platform window's OpenGL context, with the

@@ -2,9 +2,9 @@
 #include <stdint.h>
 #include <stdio.h>
 
-#include "launcher/ui.h"
-#include "launcher/ui_gl.h"
-#include "launcher/ui_render.h"
+#include "launcher/ui/ui.h"
+#include "launcher/ui/ui_gl.h"
+#include "launcher/ui/ui_render.h"
 
 // The console picture in the window: one texture that follows the picture's
 // size, two samplers (nearest; linear with mips) and the two filter shaders.

@@ -1,18 +1,18 @@
-#include "launcher/ui.h"
+#include "launcher/ui/ui.h"
 
-#include <SDL.h>
-#include <backends/imgui_impl_opengl3.h>
-#include <backends/imgui_impl_sdl.h>
+#include <SDL2/SDL.h>
+#include <imgui/backends/imgui_impl_opengl3.h>
+#include <imgui/backends/imgui_impl_sdl.h>
 #include <stb_image.h>
 #include <float.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 
-#include "launcher/ui_gl.h"
-#include "launcher/ui_render.h"
-#include "launcher/ui_resources.h"
-#include "platform/platform_sdl.h"
+#include "launcher/ui/ui_gl.h"
+#include "launcher/ui/ui_render.h"
+#include "launcher/ui/ui_resources.h"
+#include "platform/sdl/platform_sdl.h"
 
 UiGl g_ui_gl;
 

@@ -3,7 +3,7 @@
 #include <stdint.h>
 
 // Files built into the program (generated at build time from
-// src/launcher/resources/).
+// src/launcher/ui/resources/).
 
 // The launcher's photograph, a JPEG.
 extern const uint8_t g_ui_photo_jpg[];

@@ -1,4 +1,4 @@
-#include "main_pc/host.h"
+#include "main_pc/program/host.h"
 
 int main(int argc, char** argv)
 {

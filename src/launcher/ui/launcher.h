@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/input.h"
+#include "launcher/settings.h"
 
 // The launcher: the borderless window the player sees before and between
 // games, with the photograph, the title, PLAY / CHOOSE DISC / SETTINGS /

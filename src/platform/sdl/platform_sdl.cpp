@@ -1,8 +1,8 @@
-#include "platform/platform_sdl.h"
+#include "platform/sdl/platform_sdl.h"
 
 #include <GL/glcorearb.h>
-#include <SDL.h>
-#include <SDL_syswm.h>
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_syswm.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -359,6 +359,30 @@ void platform_client_size(int* width, int* height)
     *height = 0;
     if (s_window)
         SDL_GL_GetDrawableSize(s_window, width, height);
+}
+
+int platform_minimized()
+{
+    return s_window && (SDL_GetWindowFlags(s_window) & SDL_WINDOW_MINIMIZED) ? 1 : 0;
+}
+
+int platform_work_area(int* width, int* height)
+{
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return 0;
+    SDL_Rect area;
+    int known = SDL_GetDisplayUsableBounds(0, &area) == 0;
+    if (known) {
+        *width = area.w;
+        *height = area.h;
+    }
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return known;
+}
+
+uint32_t platform_ticks_ms()
+{
+    return SDL_GetTicks();
 }
 
 float platform_dpi_scale()

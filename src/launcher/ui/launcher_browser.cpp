@@ -1,12 +1,12 @@
-#include <imgui.h>
-#include <imgui_internal.h>
+#include <imgui/imgui.h>
+#include <imgui/imgui_internal.h>
 #include <stdio.h>
 #include <string.h>
 
-#include "launcher/launcher_parts.h"
-#include "launcher/ui.h"
+#include "launcher/ui/launcher_parts.h"
+#include "launcher/ui/ui.h"
 #include "platform/file_dialog.h"
-#include "platform/platform_sdl.h"
+#include "platform/sdl/platform_sdl.h"
 
 // The in-window file browser, for desktops where no file chooser of their
 // own can be started: the folder's entries in a list, a filter, Up, Open and

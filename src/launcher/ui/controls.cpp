@@ -1,6 +1,10 @@
-#include "launcher/controls.h"
+#include "launcher/ui/controls.h"
 
 #include "launcher/settings.h"
+
+static const char* const PSX_BUTTON_NAMES[PSX_BUTTON_COUNT] = {
+    "Up", "Down", "Left", "Right", "Cross", "Circle", "Square", "Triangle", "L1", "R1", "L2", "R2", "Start", "Select",
+};
 
 // With stick_as_dpad the left stick's directions drive the D-pad buttons.
 static const struct {
@@ -80,4 +84,9 @@ int controls_psx_buttons(int player)
     default:
         return -1;
     }
+}
+
+const char* controls_psx_button_name(int button)
+{
+    return button >= 0 && button < PSX_BUTTON_COUNT ? PSX_BUTTON_NAMES[button] : "?";
 }

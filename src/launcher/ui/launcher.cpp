@@ -1,17 +1,17 @@
-#include "launcher/launcher.h"
+#include "launcher/ui/launcher.h"
 
-#include <imgui.h>
-#include <imgui_internal.h>
+#include <imgui/imgui.h>
+#include <imgui/imgui_internal.h>
 #include <stdio.h>
 #include <string.h>
 
 #include <algorithm>
 
 #include "disc/disc.h"
-#include "launcher/launcher_parts.h"
 #include "launcher/settings.h"
-#include "launcher/ui.h"
-#include "platform/platform_sdl.h"
+#include "launcher/ui/launcher_parts.h"
+#include "launcher/ui/ui.h"
+#include "platform/sdl/platform_sdl.h"
 
 // The launcher's window: the photograph under the menu page or the settings
 // page, the window's own minimise and close buttons, and dragging by any

@@ -1,22 +1,22 @@
-#include <imgui.h>
-#include <imgui_internal.h>
+#include <imgui/imgui.h>
+#include <imgui/imgui_internal.h>
 #include <stdio.h>
 #include <string.h>
 
 #include <algorithm>
 
-#include "launcher/controls.h"
-#include "launcher/launcher.h"
-#include "launcher/launcher_parts.h"
 #include "launcher/settings.h"
-#include "launcher/ui.h"
-#include "platform/platform_sdl.h"
+#include "launcher/ui/controls.h"
+#include "launcher/ui/launcher.h"
+#include "launcher/ui/launcher_parts.h"
+#include "launcher/ui/ui.h"
+#include "platform/sdl/platform_sdl.h"
 
 // The five settings tabs, shared by the launcher's settings page and the
 // in-game settings window, and the capture of keys and controller inputs
 // for the button bindings.
 
-enum { VK_ESCAPE = 0x1B, PLAYERS = 2 };
+enum { PLAYERS = 2 };
 
 struct WindowSize {
     int width, height;
@@ -367,7 +367,7 @@ static void bindings_table(int player)
         ImGui::TableNextRow();
         ImGui::TableNextColumn();
         ImGui::AlignTextToFramePadding();
-        ImGui::TextUnformatted(input_psx_button_name(b));
+        ImGui::TextUnformatted(controls_psx_button_name(b));
         int capturing = s_capture_player == player && s_capture_button == b;
         ImGui::TableNextColumn();
         char label[96];

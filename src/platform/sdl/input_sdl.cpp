@@ -9,15 +9,6 @@
 // the lowest free of four slots while it stays attached.
 
 enum {
-    VK_SHIFT = 0x10,
-    VK_CONTROL = 0x11,
-    VK_MENU = 0x12,
-    VK_LSHIFT = 0xA0,
-    VK_RSHIFT = 0xA1,
-    VK_LCONTROL = 0xA2,
-    VK_RCONTROL = 0xA3,
-    VK_LMENU = 0xA4,
-    VK_RMENU = 0xA5,
     FIRST_REPORTED_KEY = 8,
     TRIGGER_HELD = 65,       // of 255
     STICK_PUSHED = 16000,    // strictly beyond
@@ -57,10 +48,6 @@ static const char* const PAD_INPUT_NAMES[PAD_INPUT_COUNT] = {
     "D-pad up", "D-pad down", "D-pad left", "D-pad right", "A", "B", "X", "Y", "LB", "RB", "LT", "RT",
     "Start", "Back", "Left stick (press)", "Right stick (press)", "Left stick up", "Left stick down",
     "Left stick left", "Left stick right",
-};
-
-static const char* const PSX_BUTTON_NAMES[PSX_BUTTON_COUNT] = {
-    "Up", "Down", "Left", "Right", "Cross", "Circle", "Square", "Triangle", "L1", "R1", "L2", "R2", "Start", "Select",
 };
 
 // The controller buttons behind the PadInput bits 0 to 15.
@@ -289,9 +276,4 @@ const char* input_key_name(int vk)
 const char* input_pad_input_name(int pad_input)
 {
     return pad_input >= 0 && pad_input < PAD_INPUT_COUNT ? PAD_INPUT_NAMES[pad_input] : "-";
-}
-
-const char* input_psx_button_name(int button)
-{
-    return button >= 0 && button < PSX_BUTTON_COUNT ? PSX_BUTTON_NAMES[button] : "?";
 }

@@ -1,6 +1,6 @@
-#include "platform/audio_sdl.h"
+#include "platform/sdl/audio_sdl.h"
 
-#include <SDL.h>
+#include <SDL2/SDL.h>
 #include <string.h>
 
 #include <atomic>

@@ -1,7 +1,0 @@
-#include "psx/gte.h"
-
-void gte_reset()
-{
-    // The coprocessor has no state yet: its registers arrive with the
-    // geometry engine.
-}
