@@ -288,7 +288,7 @@ static std::string settings_text(const Settings* s)
            s->volume_effects);
     for (int p = 0; p < 2; p++) {
         const ControllerConfig* c = &s->players[p];
-        append(out, "[player%d]\n; -1 none, 0 keyboard, 1-4 XInput controller, 5 automatic\n", p + 1);
+        append(out, "[player%d]\n; -1 none, 0 keyboard, 1-4 controller slot, 5 automatic\n", p + 1);
         append(out, "device = %d\nstick_as_dpad = %d\n; keys: Windows virtual key codes\n", c->device,
                c->stick_as_dpad);
         for (int b = 0; b < PSX_BUTTON_COUNT; b++)

@@ -174,7 +174,7 @@ TEST(Settings, TheDefaultsAreWrittenInTheFilesLayout)
     std::vector<uint8_t> bytes = test_read_file(path);
     std::string text(bytes.begin(), bytes.end());
     std::string player1 =
-        "[player1]\n; -1 none, 0 keyboard, 1-4 XInput controller, 5 automatic\n"
+        "[player1]\n; -1 none, 0 keyboard, 1-4 controller slot, 5 automatic\n"
         "device = 5\nstick_as_dpad = 1\n; keys: Windows virtual key codes\n"
         "key_up = 38\nkey_down = 40\nkey_left = 37\nkey_right = 39\nkey_cross = 88\nkey_circle = 67\n"
         "key_square = 90\nkey_triangle = 83\nkey_l1 = 81\nkey_r1 = 69\nkey_l2 = 49\nkey_r2 = 51\n"

@@ -359,7 +359,7 @@ static void bindings_table(int player)
         return;
     ImGui::TableSetupColumn("PS1 button", ImGuiTableColumnFlags_WidthFixed, 110 * scale());
     ImGui::TableSetupColumn("Keyboard");
-    ImGui::TableSetupColumn("Controller (XInput)");
+    ImGui::TableSetupColumn("Controller");
     ImGui::TableHeadersRow();
     int has_controller = player_controller(player) >= 0;
     for (int b = 0; b < PSX_BUTTON_COUNT; b++) {

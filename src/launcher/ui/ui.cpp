@@ -9,12 +9,11 @@
 
 #include <algorithm>
 
-#include "launcher/ui/ui_gl.h"
 #include "launcher/ui/ui_render.h"
 #include "launcher/ui/ui_resources.h"
+#include "platform/sdl/gl.h"
 #include "platform/sdl/platform_sdl.h"
 
-UiGl g_ui_gl;
 
 // The fonts come from Debian's fonts-open-sans, at its fixed place: a font
 // file is parsed without range checks, so only installed files are read.
@@ -37,23 +36,6 @@ static ImFont* s_font_display;
 static ImFont* s_font_display_large;
 static float s_dpi_scale = 1.0f;
 static int s_started;
-
-int ui_gl_load()
-{
-    int ok = 1;
-#define UI_GL_LOAD(type, name)                                           \
-    g_ui_gl.name = (type)SDL_GL_GetProcAddress("gl" #name);              \
-    ok &= g_ui_gl.name != nullptr;
-    UI_GL_FUNCTIONS(UI_GL_LOAD)
-#undef UI_GL_LOAD
-    return ok;
-}
-
-void ui_gl_clear_errors()
-{
-    for (int i = 0; i < 16 && g_ui_gl.GetError() != GL_NO_ERROR; i++) {
-    }
-}
 
 static int file_exists(const char* path)
 {
@@ -141,8 +123,7 @@ void ui_init()
     ImGui_ImplSDL2_InitForOpenGL(platform_window(), platform_gl_context());
     ImGui_ImplOpenGL3_Init("#version 330 core");
     platform_set_message_hook(forward_event);
-    if (ui_gl_load())
-        ui_render_init();
+    ui_render_init();
     s_started = 1;
 }
 
@@ -248,24 +229,24 @@ int ui_image_from_memory(const uint8_t* data, int size, UiImage* image)
     stbi_uc* pixels = stbi_load_from_memory(data, size, &w, &h, &channels, 4);
     if (!pixels)
         return 0;
-    ui_gl_clear_errors();
+    platform_gl_clear_errors();
     GLint bound = 0;
-    g_ui_gl.GetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    g_gl.GetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     GLuint texture = 0;
-    g_ui_gl.GenTextures(1, &texture);
-    g_ui_gl.BindTexture(GL_TEXTURE_2D, texture);
-    g_ui_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
-    g_ui_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    g_ui_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    g_ui_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    g_ui_gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    g_ui_gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    g_ui_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    g_gl.GenTextures(1, &texture);
+    g_gl.BindTexture(GL_TEXTURE_2D, texture);
+    g_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    g_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    g_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    g_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    g_gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    g_gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    g_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     stbi_image_free(pixels);
-    g_ui_gl.GenerateMipmap(GL_TEXTURE_2D);
-    g_ui_gl.BindTexture(GL_TEXTURE_2D, (GLuint)bound);
-    if (g_ui_gl.GetError() != GL_NO_ERROR) {
-        g_ui_gl.DeleteTextures(1, &texture);
+    g_gl.GenerateMipmap(GL_TEXTURE_2D);
+    g_gl.BindTexture(GL_TEXTURE_2D, (GLuint)bound);
+    if (g_gl.GetError() != GL_NO_ERROR) {
+        g_gl.DeleteTextures(1, &texture);
         return 0;
     }
     *image = UiImage{texture, w, h};
@@ -275,7 +256,7 @@ int ui_image_from_memory(const uint8_t* data, int size, UiImage* image)
 void ui_image_free(UiImage* image)
 {
     if (image->texture && s_started)
-        g_ui_gl.DeleteTextures(1, &image->texture);
+        g_gl.DeleteTextures(1, &image->texture);
     image->texture = 0;
 }
 

@@ -3,8 +3,8 @@
 #include <stdio.h>
 
 #include "launcher/ui/ui.h"
-#include "launcher/ui/ui_gl.h"
 #include "launcher/ui/ui_render.h"
+#include "platform/sdl/gl.h"
 
 // The console picture in the window: one texture that follows the picture's
 // size, two samplers (nearest; linear with mips) and the two filter shaders.
@@ -123,34 +123,34 @@ void main()
 
 static GLuint compile_shader(GLenum kind, const char* source, const char* name)
 {
-    GLuint shader = g_ui_gl.CreateShader(kind);
-    g_ui_gl.ShaderSource(shader, 1, &source, nullptr);
-    g_ui_gl.CompileShader(shader);
+    GLuint shader = g_gl.CreateShader(kind);
+    g_gl.ShaderSource(shader, 1, &source, nullptr);
+    g_gl.CompileShader(shader);
     GLint ok = 0;
-    g_ui_gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    g_gl.GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
     if (ok)
         return shader;
     char message[1024] = "";
-    g_ui_gl.GetShaderInfoLog(shader, (GLsizei)sizeof message, nullptr, message);
+    g_gl.GetShaderInfoLog(shader, (GLsizei)sizeof message, nullptr, message);
     fprintf(stderr, "UI: the %s shader does not compile: %s\n", name, message);
-    g_ui_gl.DeleteShader(shader);
+    g_gl.DeleteShader(shader);
     return 0;
 }
 
 static GLuint link_program(GLuint vertex, GLuint fragment, const char* name)
 {
-    GLuint program = g_ui_gl.CreateProgram();
-    g_ui_gl.AttachShader(program, vertex);
-    g_ui_gl.AttachShader(program, fragment);
-    g_ui_gl.LinkProgram(program);
+    GLuint program = g_gl.CreateProgram();
+    g_gl.AttachShader(program, vertex);
+    g_gl.AttachShader(program, fragment);
+    g_gl.LinkProgram(program);
     GLint ok = 0;
-    g_ui_gl.GetProgramiv(program, GL_LINK_STATUS, &ok);
+    g_gl.GetProgramiv(program, GL_LINK_STATUS, &ok);
     if (ok)
         return program;
     char message[1024] = "";
-    g_ui_gl.GetProgramInfoLog(program, (GLsizei)sizeof message, nullptr, message);
+    g_gl.GetProgramInfoLog(program, (GLsizei)sizeof message, nullptr, message);
     fprintf(stderr, "UI: the %s shader does not link: %s\n", name, message);
-    g_ui_gl.DeleteProgram(program);
+    g_gl.DeleteProgram(program);
     return 0;
 }
 
@@ -163,39 +163,39 @@ static FilterShader build_filter(const char* fragment_source, const char* name)
     if (vertex && fragment)
         filter.program = link_program(vertex, fragment, name);
     if (vertex)
-        g_ui_gl.DeleteShader(vertex);
+        g_gl.DeleteShader(vertex);
     if (fragment)
-        g_ui_gl.DeleteShader(fragment);
+        g_gl.DeleteShader(fragment);
     if (!filter.program)
         return filter;
-    filter.projection = g_ui_gl.GetUniformLocation(filter.program, "u_projection");
-    filter.texture = g_ui_gl.GetUniformLocation(filter.program, "u_texture");
-    filter.picture = g_ui_gl.GetUniformLocation(filter.program, "u_picture");
-    filter.attribs[0] = g_ui_gl.GetAttribLocation(filter.program, "a_position");
-    filter.attribs[1] = g_ui_gl.GetAttribLocation(filter.program, "a_uv");
-    filter.attribs[2] = g_ui_gl.GetAttribLocation(filter.program, "a_colour");
+    filter.projection = g_gl.GetUniformLocation(filter.program, "u_projection");
+    filter.texture = g_gl.GetUniformLocation(filter.program, "u_texture");
+    filter.picture = g_gl.GetUniformLocation(filter.program, "u_picture");
+    filter.attribs[0] = g_gl.GetAttribLocation(filter.program, "a_position");
+    filter.attribs[1] = g_gl.GetAttribLocation(filter.program, "a_uv");
+    filter.attribs[2] = g_gl.GetAttribLocation(filter.program, "a_colour");
     return filter;
 }
 
 static void free_filter(FilterShader* filter)
 {
     if (filter->program)
-        g_ui_gl.DeleteProgram(filter->program);
+        g_gl.DeleteProgram(filter->program);
     *filter = FilterShader{};
 }
 
 static GLuint make_sampler(GLint min_filter, GLint mag_filter)
 {
     GLuint sampler = 0;
-    g_ui_gl.GenSamplers(1, &sampler);
-    g_ui_gl.SamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, min_filter);
-    g_ui_gl.SamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, mag_filter);
-    g_ui_gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    g_ui_gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    g_ui_gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-    g_ui_gl.SamplerParameteri(sampler, GL_TEXTURE_COMPARE_MODE, GL_NONE);
-    g_ui_gl.SamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, 0.0f);
-    g_ui_gl.SamplerParameterf(sampler, GL_TEXTURE_MAX_LOD, 3.4e38f);
+    g_gl.GenSamplers(1, &sampler);
+    g_gl.SamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, min_filter);
+    g_gl.SamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, mag_filter);
+    g_gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    g_gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    g_gl.SamplerParameteri(sampler, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    g_gl.SamplerParameteri(sampler, GL_TEXTURE_COMPARE_MODE, GL_NONE);
+    g_gl.SamplerParameterf(sampler, GL_TEXTURE_MIN_LOD, 0.0f);
+    g_gl.SamplerParameterf(sampler, GL_TEXTURE_MAX_LOD, 3.4e38f);
     return sampler;
 }
 
@@ -219,17 +219,17 @@ void ui_render_shutdown()
     free_filter(&s_crt);
     free_filter(&s_tv);
     GLuint samplers[2] = {s_trilinear, s_point};
-    g_ui_gl.DeleteSamplers(2, samplers);
+    g_gl.DeleteSamplers(2, samplers);
     s_trilinear = s_point = 0;
     if (s_video)
-        g_ui_gl.DeleteTextures(1, &s_video);
+        g_gl.DeleteTextures(1, &s_video);
     s_video = 0;
     s_video_w = s_video_h = 0;
 }
 
 static void bind_sampler(const ImDrawList*, const ImDrawCmd* command)
 {
-    g_ui_gl.BindSampler(0, (GLuint)(uintptr_t)command->UserCallbackData);
+    g_gl.BindSampler(0, (GLuint)(uintptr_t)command->UserCallbackData);
 }
 
 void ui_render_linear_sampling(ImDrawList* draw)
@@ -258,8 +258,8 @@ static void set_vertex_layout(const FilterShader* filter)
         if (filter->attribs[i] < 0)
             continue;
         GLuint attrib = (GLuint)filter->attribs[i];
-        g_ui_gl.EnableVertexAttribArray(attrib);
-        g_ui_gl.VertexAttribPointer(attrib, FIELDS[i].size, FIELDS[i].type, FIELDS[i].normalized,
+        g_gl.EnableVertexAttribArray(attrib);
+        g_gl.VertexAttribPointer(attrib, FIELDS[i].size, FIELDS[i].type, FIELDS[i].normalized,
                                     (GLsizei)sizeof(ImDrawVert), (const void*)FIELDS[i].offset);
     }
 }
@@ -271,17 +271,17 @@ static void use_filter(const ImDrawList*, const ImDrawCmd* command)
 {
     const FilterShader* filter = (const FilterShader*)command->UserCallbackData;
     GLint library_program = 0;
-    g_ui_gl.GetIntegerv(GL_CURRENT_PROGRAM, &library_program);
+    g_gl.GetIntegerv(GL_CURRENT_PROGRAM, &library_program);
     float projection[16] = {};
-    GLint location = g_ui_gl.GetUniformLocation((GLuint)library_program, "ProjMtx");
+    GLint location = g_gl.GetUniformLocation((GLuint)library_program, "ProjMtx");
     if (library_program && location >= 0)
-        g_ui_gl.GetUniformfv((GLuint)library_program, location, projection);
-    g_ui_gl.UseProgram(filter->program);
-    g_ui_gl.UniformMatrix4fv(filter->projection, 1, GL_FALSE, projection);
-    g_ui_gl.Uniform1i(filter->texture, 0);
-    g_ui_gl.Uniform2f(filter->picture, s_crt_lines, s_crt_width);
+        g_gl.GetUniformfv((GLuint)library_program, location, projection);
+    g_gl.UseProgram(filter->program);
+    g_gl.UniformMatrix4fv(filter->projection, 1, GL_FALSE, projection);
+    g_gl.Uniform1i(filter->texture, 0);
+    g_gl.Uniform2f(filter->picture, s_crt_lines, s_crt_width);
     set_vertex_layout(filter);
-    g_ui_gl.BindSampler(0, s_trilinear);
+    g_gl.BindSampler(0, s_trilinear);
 }
 
 void ui_video_update(const uint32_t* rgba, int w, int h)
@@ -289,36 +289,36 @@ void ui_video_update(const uint32_t* rgba, int w, int h)
     if (!ui_render_ready() || !rgba || w <= 0 || h <= 0)
         return;
     GLint bound = 0;
-    g_ui_gl.GetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    g_gl.GetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
     if (!s_video || w != s_video_w || h != s_video_h) {
         if (s_video && (GLuint)bound == s_video)
             bound = 0;  // a deleted texture cannot be bound again
         if (s_video)
-            g_ui_gl.DeleteTextures(1, &s_video);
+            g_gl.DeleteTextures(1, &s_video);
         s_video_w = s_video_h = 0;
-        ui_gl_clear_errors();
-        g_ui_gl.GenTextures(1, &s_video);
-        g_ui_gl.BindTexture(GL_TEXTURE_2D, s_video);
-        g_ui_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
-        g_ui_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        g_ui_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        g_ui_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        g_ui_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        g_ui_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        if (g_ui_gl.GetError() != GL_NO_ERROR) {
-            g_ui_gl.DeleteTextures(1, &s_video);
+        platform_gl_clear_errors();
+        g_gl.GenTextures(1, &s_video);
+        g_gl.BindTexture(GL_TEXTURE_2D, s_video);
+        g_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        g_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        g_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        g_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        g_gl.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        g_gl.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        if (g_gl.GetError() != GL_NO_ERROR) {
+            g_gl.DeleteTextures(1, &s_video);
             s_video = 0;
-            g_ui_gl.BindTexture(GL_TEXTURE_2D, (GLuint)bound);
+            g_gl.BindTexture(GL_TEXTURE_2D, (GLuint)bound);
             return;
         }
         s_video_w = w;
         s_video_h = h;
     }
-    g_ui_gl.BindTexture(GL_TEXTURE_2D, s_video);
-    g_ui_gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    g_ui_gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    g_ui_gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    g_ui_gl.BindTexture(GL_TEXTURE_2D, (GLuint)bound);
+    g_gl.BindTexture(GL_TEXTURE_2D, s_video);
+    g_gl.PixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    g_gl.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    g_gl.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    g_gl.BindTexture(GL_TEXTURE_2D, (GLuint)bound);
 }
 
 void ui_draw_video(ImDrawList* draw, ImVec2 p0, ImVec2 p1, int filter, int width, int lines)

@@ -1,6 +1,5 @@
 #include "platform/sdl/platform_sdl.h"
 
-#include <GL/glcorearb.h>
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_syswm.h>
 #include <stdio.h>
@@ -11,23 +10,10 @@
 #include <thread>
 
 #include "platform/file_dialog.h"
-
-// The OpenGL calls the window makes itself, looked up through SDL so that the
-// program needs no link-time OpenGL library.
-struct GlFunctions {
-    PFNGLBINDFRAMEBUFFERPROC BindFramebuffer;
-    PFNGLVIEWPORTPROC Viewport;
-    PFNGLDISABLEPROC Disable;
-    PFNGLCLEARCOLORPROC ClearColor;
-    PFNGLCLEARPROC Clear;
-    PFNGLREADBUFFERPROC ReadBuffer;
-    PFNGLPIXELSTOREIPROC PixelStorei;
-    PFNGLREADPIXELSPROC ReadPixels;
-};
+#include "platform/sdl/gl.h"
 
 static SDL_Window* s_window;
 static SDL_GLContext s_context;
-static GlFunctions s_gl;
 static PlatformConfig s_config;
 static int s_swap_interval;  // the interval last set, -1 before the first present
 static PlatformMessageHook s_hook;
@@ -43,21 +29,6 @@ static PlatformRect s_drag_area;
 static int s_dragging;
 static SDL_Point s_drag_mouse;   // pointer position when the drag began
 static SDL_Point s_drag_window;  // window position when the drag began
-
-template <typename Function>
-static int load_gl(Function* function, const char* name)
-{
-    *function = (Function)SDL_GL_GetProcAddress(name);
-    return *function != nullptr;
-}
-
-static int load_gl_functions()
-{
-    return load_gl(&s_gl.BindFramebuffer, "glBindFramebuffer") && load_gl(&s_gl.Viewport, "glViewport") &&
-           load_gl(&s_gl.Disable, "glDisable") && load_gl(&s_gl.ClearColor, "glClearColor") &&
-           load_gl(&s_gl.Clear, "glClear") && load_gl(&s_gl.ReadBuffer, "glReadBuffer") &&
-           load_gl(&s_gl.PixelStorei, "glPixelStorei") && load_gl(&s_gl.ReadPixels, "glReadPixels");
-}
 
 static int64_t counter_now()
 {
@@ -160,7 +131,7 @@ static int open_window()
         return 0;
     }
     s_context = SDL_GL_CreateContext(s_window);
-    if (!s_context || SDL_GL_MakeCurrent(s_window, s_context) != 0 || !load_gl_functions()) {
+    if (!s_context || SDL_GL_MakeCurrent(s_window, s_context) != 0 || !platform_gl_load()) {
         show_error("Could not start OpenGL 3.3.");
         return 0;
     }
@@ -203,7 +174,7 @@ void platform_shutdown()
         SDL_DestroyWindow(s_window);
     s_context = nullptr;
     s_window = nullptr;
-    s_gl = GlFunctions{};
+    g_gl = PlatformGl{};
     s_dragging = 0;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
@@ -289,12 +260,12 @@ void platform_clear(uint32_t rgb)
         return;
     int width, height;
     platform_client_size(&width, &height);
-    s_gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-    s_gl.Disable(GL_SCISSOR_TEST);
-    s_gl.Viewport(0, 0, width, height);
-    s_gl.ClearColor((float)((rgb >> 16) & 0xFF) / 255.0f, (float)((rgb >> 8) & 0xFF) / 255.0f,
+    g_gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    g_gl.Disable(GL_SCISSOR_TEST);
+    g_gl.Viewport(0, 0, width, height);
+    g_gl.ClearColor((float)((rgb >> 16) & 0xFF) / 255.0f, (float)((rgb >> 8) & 0xFF) / 255.0f,
                     (float)(rgb & 0xFF) / 255.0f, 1.0f);
-    s_gl.Clear(GL_COLOR_BUFFER_BIT);
+    g_gl.Clear(GL_COLOR_BUFFER_BIT);
 }
 
 // Sleeps until a millisecond before `due`, then spins up to it: sleeping
@@ -342,10 +313,10 @@ int platform_read_pixels(uint8_t* rgba, int size, int* width, int* height)
     platform_client_size(&w, &h);
     if (!s_window || w <= 0 || h <= 0 || (int64_t)w * h * 4 > size)
         return 0;
-    s_gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
-    s_gl.ReadBuffer(GL_BACK);
-    s_gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
-    s_gl.ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    g_gl.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    g_gl.ReadBuffer(GL_BACK);
+    g_gl.PixelStorei(GL_PACK_ALIGNMENT, 4);
+    g_gl.ReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
     // OpenGL's rows run from the bottom up.
     flip_rows(rgba, w, h);
     *width = w;
