@@ -121,9 +121,13 @@ TEST_F(RunFixture, BootsTheExecutableAndRunsFramesToAStop)
     EXPECT_EQ(test_log_since(mark), (Lines{"game started", "game stopped"}));
 }
 
+// However often the game holds the sound lock when it returns.
 TEST_F(RunFixture, AGameThatReturnsReleasesTheSoundLock)
 {
-    s_game = [] { return 0; };
+    s_game = [] {
+        psx_sound_lock();
+        return 0;
+    };
     size_t mark = test_log_mark();
     psx_run_game(s_game, counting_hook);
     EXPECT_EQ(test_log_since(mark), (Lines{"game started", "main() returned", "game stopped"}));
