@@ -15,6 +15,7 @@
 #include "launcher/ui/launcher.h"
 #include "launcher/ui/ui.h"
 #include "main_pc/crash.h"
+#include "main_pc/dev_aids.h"
 #include "main_pc/frame_logic.h"
 #include "main_pc/game_entry.h"
 #include "main_pc/program/host.h"
@@ -52,6 +53,8 @@ struct HostState {
     int skip_draw;        // frames left of fast forward's drawn pair
     bool stop_run;        // the in-game settings saw the window close
     int leave_frame;      // CV_LEAVE, or -1
+    const char* script;   // CV_INPUT, or null
+    const char* dumps;    // CV_VRAM_DUMP, or null
     GameView view;        // the game as the latest vertical blank found it
     // Edges of the keys and buttons the host reacts to.
     bool esc_was_down;
@@ -82,10 +85,13 @@ static int read_leave_frame()
     return atoi(value);
 }
 
-// The player's console button word.
+// The player's console button word, with player 1's scripted buttons.
 static int raw_pad(int port)
 {
-    return controls_psx_buttons(port);
+    int word = controls_psx_buttons(port);
+    if (port != 0 || !s_host.script)
+        return word;
+    return dev_script_word(word, dev_script_buttons(s_host.script, s_host.frame));
 }
 
 // The pad reader: Triangle stays hidden from the game while the press that
@@ -103,6 +109,7 @@ static void sound_sink(const int16_t* samples, int frames)
     if (s_skipping)
         return;
     audio_submit(samples, frames);
+    dev_wav_append(samples, frames);
 }
 
 static void sound_stream(int16_t* samples, int frames)
@@ -302,6 +309,23 @@ static int skip_frame(bool intro)
     return skipped_frame(1);
 }
 
+// The video memory and the displayed picture at the frames CV_VRAM_DUMP
+// lists, into the current folder.
+static void dump_frame()
+{
+    int frame = s_host.frame;
+    if (!s_host.dumps || !dev_frame_listed(s_host.dumps, frame))
+        return;
+    char name[32];
+    snprintf(name, sizeof name, "vram_%d.bmp", frame);
+    gpu_debug_dump(name);
+    int w = 0, h = 0;
+    const uint32_t* rgba = gpu_display_rgba(&w, &h);
+    snprintf(name, sizeof name, "shot_%d.bmp", frame);
+    if (rgba)
+        dev_write_bmp(name, rgba, w, h);
+}
+
 static void show_frame()
 {
     int w, h;
@@ -309,6 +333,7 @@ static void show_frame()
     platform_clear(0);
     ui_begin_frame();
     draw_picture(w, h);
+    dump_frame();
     draw_overlay_texts(w, h);
     s_host.frame++;
     ui_end_frame();
@@ -369,7 +394,12 @@ static void run_game()
     h.skip_draw = 0;
     h.stop_run = false;
     h.leave_frame = read_leave_frame();
+    h.script = dev_env("CV_INPUT", DEV_SCRIPT_MAX);
+    h.dumps = dev_env("CV_VRAM_DUMP", DEV_DUMP_LIST_MAX);
     h.view = GameView{};
+    const char* wav = dev_env("CV_WAV_DUMP", DEV_WAV_PATH_MAX);
+    if (wav)
+        dev_wav_open(wav);
     bool device = false;
     if (!env_present("CV_MUTE")) {
         device = audio_init() != 0;
@@ -377,7 +407,8 @@ static void run_game()
             psx_log("no sound device");
     }
     psx_set_audio_sink(sound_sink);
-    psx_set_sound_realtime(device && audio_stream_start(sound_stream, PSX_SOUND_FRAME_PAIRS));
+    // A recording takes every frame on the game thread, through the sink.
+    psx_set_sound_realtime(device && !dev_wav_recording() && audio_stream_start(sound_stream, PSX_SOUND_FRAME_PAIRS));
     psx_set_memcard_path(g_settings_pc.memcard_path);
     apply_game_settings();
     uint32_t start = platform_ticks_ms();
@@ -390,6 +421,7 @@ static void run_game()
     psx_log("%s", line);
     audio_stream_stop();
     audio_stop();
+    dev_wav_close();
     s_skipping = 0;
     if (!h.quit)
         wait_for_esc_release();
@@ -459,7 +491,15 @@ static void print_usage()
            "  CV_AUTOSTART  start the chosen disc at once\n"
            "  CV_MUTE       use no sound device\n"
            "  CV_NATIVE     the console's own resolution, no enhancements\n"
-           "  CV_LEAVE=N    end each run at frame N\n");
+           "  CV_LEAVE=N    end each run at frame N\n"
+           "  CV_INPUT=SCRIPT\n"
+           "                player 1's buttons by frame, e.g. 120:start,300-310:cross (a button\n"
+           "                without a range is held six frames)\n"
+           "  CV_WAV_DUMP=PATH\n"
+           "                record the game's sound to this WAV file\n"
+           "  CV_VRAM_DUMP=N,N...\n"
+           "                at these frames write vram_N.bmp and shot_N.bmp (the video memory\n"
+           "                and the picture) into the current folder\n");
 }
 
 int host_main(int argc, char** argv)
