@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -33,6 +34,7 @@
 #include "main_pc/game_entry.h"
 #include "main_pc/program/host.h"
 #include "platform/files.h"
+#include "psx/gpu.h"
 #include "psx/libpad.h"
 #include "psx/overlays.h"
 #include "title/title_state.h"
@@ -471,4 +473,87 @@ TEST_F(ProgramTest, ADiscNamedRelativelyIsKeptByItsFullPath)
     free(before);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(std::string(g_settings_pc.disc_path), s_disc);
+}
+
+// Player 1's scripted buttons reach the game at the host's frames, and the
+// dumps of a drawn frame hold the picture the game displays.
+TEST_F(ProgramTest, ScriptedButtonsAndFrameDumps)
+{
+    setenv("CV_AUTOSTART", "1", 1);
+    setenv("CV_INPUT", "10-12:cross", 1);
+    setenv("CV_VRAM_DUMP", "20", 1);
+    setenv("CV_LEAVE", "25", 1);
+    std::string folder = test_temp_dir();
+    char* before = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    std::vector<int> cross_frames;
+    int code = run_program({"--disc", s_disc}, [&](Watch& w) {
+        if (w.in_game) {
+            // Past the title screen, so that every frame is drawn.
+            w.shows = [](GameView& view) { view.menu_screen = MENU_MAIN; };
+            int frame = w.game_pumps - 1;  // the host counts a frame after its pump
+            int word = w.pad_reader(0);
+            if (word > 0 && (word & PSX_BIT_CROSS))
+                cross_frames.push_back(frame);
+            // The game's picture, as the title program would display one.
+            if (frame == 2) {
+                gpu_set_display(0, 0, 320, 240, 0);
+                gpu_set_display_enabled(1);
+                gpu_fill(0, 0, 320, 240, 0x0000FF);
+                gpu_fill(16, 16, 32, 8, 0x00FF00);
+            }
+        } else if (w.runs == 1 && w.launcher_pumps == 1) {
+            push_key(SDL_SCANCODE_ESCAPE, true);
+        }
+    });
+    EXPECT_EQ(chdir(before), 0);
+    free(before);
+    for (const char* name : {"CV_INPUT", "CV_VRAM_DUMP", "CV_LEAVE"})
+        unsetenv(name);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(cross_frames, (std::vector<int>{10, 11, 12}));
+
+    EXPECT_EQ(test_read_file(folder + "vram_20.bmp").size(), 54u + 1024 * 512 * 3);
+    int w = 0, h = 0;
+    const uint32_t* rgba = gpu_display_rgba(&w, &h);
+    ASSERT_NE(rgba, nullptr);
+    std::vector<uint8_t> shot = test_read_file(folder + "shot_20.bmp");
+    ASSERT_EQ(shot.size(), 54u + (size_t)w * h * 3);
+    size_t mismatches = 0;
+    for (size_t i = 0; i < (size_t)w * h; i++) {
+        const uint8_t* bgr = &shot[54 + i * 3];
+        mismatches += bgr[0] != (uint8_t)(rgba[i] >> 16) || bgr[1] != (uint8_t)(rgba[i] >> 8) ||
+                      bgr[2] != (uint8_t)rgba[i];
+    }
+    EXPECT_EQ(mismatches, 0u);
+    EXPECT_FALSE(std::filesystem::exists(folder + "shot_21.bmp"));
+}
+
+// Frames that are run but not shown (here the skipped intro, as with fast
+// forward) write no dumps.
+TEST_F(ProgramTest, SkippedFramesWriteNoDumps)
+{
+    setenv("CV_AUTOSTART", "1", 1);
+    setenv("CV_VRAM_DUMP", "3,4,5", 1);
+    setenv("CV_LEAVE", "8", 1);
+    std::string folder = test_temp_dir();
+    char* before = getcwd(nullptr, 0);
+    ASSERT_EQ(chdir(folder.c_str()), 0);
+    bool intro_seen = false;
+    int code = run_program({"--disc", s_disc}, [&](Watch& w) {
+        if (w.in_game && w.game_pumps == 4) {
+            GameView view;
+            game_view_read(&view);
+            intro_seen = game_view_intro(view);
+        }
+        if (!w.in_game && w.runs == 1 && w.launcher_pumps == 1)
+            push_key(SDL_SCANCODE_ESCAPE, true);
+    });
+    EXPECT_EQ(chdir(before), 0);
+    free(before);
+    unsetenv("CV_VRAM_DUMP");
+    unsetenv("CV_LEAVE");
+    EXPECT_EQ(code, 0);
+    ASSERT_TRUE(intro_seen) << "the frames were not skipped";
+    EXPECT_TRUE(std::filesystem::is_empty(folder));
 }
