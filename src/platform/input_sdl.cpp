@@ -53,6 +53,14 @@ static const KeyCode KEY_CODES[] = {
     {SDL_SCANCODE_RIGHTBRACKET, 0xDD}, {SDL_SCANCODE_APOSTROPHE, 0xDE}, {SDL_SCANCODE_NONUSBACKSLASH, 0xE2},
 };
 
+// The generic modifier codes stand for either side's key and so have no key
+// of their own to ask the platform about. They come before the side codes,
+// so a capture of Shift, Ctrl or Alt stores them.
+static const struct {
+    uint8_t vk;
+    const char* name;
+} GENERIC_KEY_NAMES[] = {{VK_SHIFT, "Shift"}, {VK_CONTROL, "Ctrl"}, {VK_MENU, "Alt"}};
+
 static const char* const PAD_INPUT_NAMES[PAD_INPUT_COUNT] = {
     "D-pad up", "D-pad down", "D-pad left", "D-pad right", "A", "B", "X", "Y", "LB", "RB", "LT", "RT",
     "Start", "Back", "Left stick (press)", "Right stick (press)", "Left stick up", "Left stick down",
@@ -277,6 +285,10 @@ const char* input_key_name(int vk)
         return "-";
     build_key_tables();
     const char* name = "";
+    for (const auto& generic : GENERIC_KEY_NAMES) {
+        if (vk == generic.vk)
+            name = generic.name;
+    }
     if (vk < INPUT_KEY_COUNT && s_scancode_of_vk[vk])
         name = SDL_GetScancodeName(s_scancode_of_vk[vk]);
     if (name && name[0])

@@ -74,6 +74,28 @@ TEST_F(InputFixture, KeysBecomeVirtualKeyCodes)
     EXPECT_EQ(input_key_down(256), 0);
 }
 
+TEST_F(InputFixture, ShiftCtrlAndAltAreCapturedByTheirGenericCodesWithNames)
+{
+    struct Case {
+        SDL_Scancode scancode;
+        int code;
+        const char* name;
+    } cases[] = {
+        {SDL_SCANCODE_LSHIFT, 0x10, "Shift"}, {SDL_SCANCODE_RSHIFT, 0x10, "Shift"},
+        {SDL_SCANCODE_LCTRL, 0x11, "Ctrl"},   {SDL_SCANCODE_RCTRL, 0x11, "Ctrl"},
+        {SDL_SCANCODE_LALT, 0x12, "Alt"},     {SDL_SCANCODE_RALT, 0x12, "Alt"},
+    };
+    for (const Case& c : cases) {
+        push_key(c.scancode, true);
+        input_poll();
+        int key = input_new_key();
+        EXPECT_EQ(key, c.code) << SDL_GetScancodeName(c.scancode);
+        EXPECT_STREQ(input_key_name(key), c.name) << SDL_GetScancodeName(c.scancode);
+        push_key(c.scancode, false);
+        input_poll();
+    }
+}
+
 TEST(Input, Names)
 {
     EXPECT_STREQ(input_key_name(0x58), "X");
