@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -50,7 +51,7 @@ static const char* const PROGRAM_TITLE = "Corvane Pool";
 static bool s_quit;
 static int s_frame;
 static uint32_t s_paused_ms;
-static volatile int s_skipping;
+static std::atomic<int> s_skipping;  // read by the sound thread too
 static FastForward s_ff;
 static uint32_t s_skip_shown;
 static int s_skip_draw;
@@ -100,7 +101,7 @@ static int read_pad(int port)
 
 static void sound_sink(const int16_t* samples, int frames)
 {
-    if (s_skipping)
+    if (s_skipping.load())
         return;
     audio_submit(samples, frames);
 }
@@ -108,7 +109,7 @@ static void sound_sink(const int16_t* samples, int frames)
 static void sound_stream(int16_t* samples, int frames)
 {
     psx_sound_frame(samples);
-    if (s_skipping)
+    if (s_skipping.load())
         memset(samples, 0, (size_t)frames * 4);
 }
 
@@ -295,7 +296,7 @@ static int game_frame()
     fast_forward_update();
     bool intro = g_settings_pc.skip_intro && pc_overlay_loaded() == PART_TITLE && g_menu_screen == MENU_TITLE &&
                  g_intro_timer >= 0;
-    s_skipping = s_ff.on || intro;
+    s_skipping.store(s_ff.on || intro);
     g_psx_skip_frames = 0;
     if (intro && !s_ff.on) {
         if (ticks_ms() - s_skip_shown >= SKIP_SHOW_MS)
