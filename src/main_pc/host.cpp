@@ -37,9 +37,6 @@
 enum {
     VK_ESCAPE = 0x1B,
     VK_F1 = 0x70,
-    LAUNCHER_MIN_WIDTH = 720,
-    LAUNCHER_MIN_HEIGHT = 432,
-    LAUNCHER_MAX_SIZE = 16384,
     SKIP_SHOW_MS = 100,
     HINT_FRAMES = 240,
     ENV_LEAVE_MAX = 15,
@@ -416,17 +413,19 @@ static void launcher_loop()
 // screen's work area would keep the launcher from opening usefully.
 static bool launcher_size_fits(int width, int height)
 {
-    if (width < LAUNCHER_MIN_WIDTH || height < LAUNCHER_MIN_HEIGHT || width > LAUNCHER_MAX_SIZE ||
-        height > LAUNCHER_MAX_SIZE)
-        return false;
-    bool fits = true;
+    int area_w = 0, area_h = 0;
+    float dpi = 0;
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
         SDL_Rect area;
-        if (SDL_GetDisplayUsableBounds(0, &area) == 0)
-            fits = width <= area.w && height <= area.h;
+        if (SDL_GetDisplayUsableBounds(0, &area) == 0) {
+            area_w = area.w;
+            area_h = area.h;
+        }
+        if (SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) != 0)
+            dpi = 0;
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
-    return fits;
+    return host_launcher_size_fits(width, height, window_scale_from_dpi(dpi), area_w, area_h);
 }
 
 // A disc named relative to the current folder is chosen by its full path, so
