@@ -148,7 +148,7 @@ static int watch_events(void*, SDL_Event* event)
     return 1;
 }
 
-// Headless drivers have no foreground window: their keys always count.
+// Headless drivers have no desktop to give the window the focus.
 static bool headless_video()
 {
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -163,7 +163,9 @@ static void start_input()
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_AddEventWatch(watch_events, nullptr);
-    s_focused = SDL_GetKeyboardFocus() != nullptr;
+    // A headless window starts with the focus; there, as on a desktop, only
+    // the focus events change it.
+    s_focused = SDL_GetKeyboardFocus() != nullptr || headless_video();
 }
 
 static bool slot_holds(SDL_JoystickID id)
@@ -235,7 +237,7 @@ void input_poll()
         s_pad_bits[slot] = s_pads[slot] ? read_pad_bits(s_pads[slot]) : 0;
     }
     memcpy(s_keys_prev, s_keys, sizeof s_keys);
-    if (s_focused || headless_video())
+    if (s_focused)
         memcpy(s_keys, s_live_keys, sizeof s_keys);
     else
         memset(s_keys, 0, sizeof s_keys);

@@ -27,6 +27,7 @@ struct InputFixture : testing::Test {
     {
         while (!pads.empty())
             detach(0);
+        push_focus(true);
         for (int i = 0; i < 3; i++) {
             release_all_keys();
             input_poll();
@@ -72,6 +73,25 @@ TEST_F(InputFixture, KeysBecomeVirtualKeyCodes)
     EXPECT_EQ(input_new_key(), 0x62);
     EXPECT_EQ(input_key_down(0), 0);
     EXPECT_EQ(input_key_down(256), 0);
+}
+
+TEST_F(InputFixture, KeysReadAsReleasedWhileTheWindowIsInTheBackground)
+{
+    push_key(SDL_SCANCODE_X, true);
+    input_poll();
+    ASSERT_EQ(input_key_down(0x58), 1);
+    push_focus(false);
+    for (int poll = 0; poll < 2; poll++) {
+        input_poll();
+        EXPECT_EQ(input_key_down(0x58), 0) << "poll " << poll;
+        EXPECT_EQ(input_new_key(), 0) << "poll " << poll;
+    }
+    push_focus(true);
+    input_poll();
+    EXPECT_EQ(input_key_down(0x58), 1);
+    EXPECT_EQ(input_new_key(), 0x58) << "a key still held when the focus returns is new";
+    input_poll();
+    EXPECT_EQ(input_new_key(), 0);
 }
 
 TEST_F(InputFixture, ShiftCtrlAndAltAreCapturedByTheirGenericCodesWithNames)
