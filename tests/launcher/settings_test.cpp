@@ -170,6 +170,21 @@ TEST(Settings, ANulByteEndsItsLinesValueButNeverTheNextLine)
     }
 }
 
+TEST(Settings, ASaveThatCannotBeWrittenWholeLeavesTheOldFile)
+{
+    std::string path = test_temp_dir() + "settings.ini";
+    settings_load_from(path.c_str());
+    ASSERT_EQ(settings_save_to(path.c_str()), 1);
+    std::vector<uint8_t> old = test_read_file(path);
+    g_settings_pc.volume_master = 7;
+    int saved = test_with_file_size_limit(old.size() / 2, [&] { return settings_save_to(path.c_str()); });
+    EXPECT_EQ(saved, 0) << "the disk is full: the save reports its failure";
+    EXPECT_EQ(test_read_file(path), old);
+    struct stat info;
+    EXPECT_NE(stat((path + ".tmp").c_str(), &info), 0) << "no half-written file is left behind";
+    EXPECT_EQ(settings_save_to(path.c_str()), 1) << "the limit ended with the child";
+}
+
 TEST(Settings, AFileThatCannotBeReadIsNeverOverwritten)
 {
     std::string dir = test_temp_dir();
