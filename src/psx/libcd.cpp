@@ -118,7 +118,7 @@ CdlFILE* CdSearchFile(CdlFILE* loc, const char* filename)
         return nullptr;
     }
     // The extent comes from the image's directory: it must lie on the disc,
-    // start where a position can name it and have a size the record holds.
+    // start where a position can name it and have a size CdlFILE can hold.
     uint64_t end = (uint64_t)lba + ((uint64_t)size + CD_SECTOR_SIZE - 1) / CD_SECTOR_SIZE;
     if (lba >= disc_sector_count() || end > disc_sector_count() || lba > CD_LAST_LBA || size > INT32_MAX) {
         psx_log("CdSearchFile: %s lies outside the disc (sector %u, %u bytes)", filename, lba, size);
