@@ -6,40 +6,19 @@
 // written as image.iso, image.bin and image.chd beside it, for the sheet to
 // name.
 
-#include <stdint.h>
-#include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
-#include <unistd.h>
 
 #include <string>
 
 #include "disc/disc.h"
+#include "fuzz_files.h"
+#include "fuzz_targets.h"
 
 namespace {
 
 const uint32_t MAX_SECTORS_READ = 64, MAX_SECTORS_HASHED = 4096;
 
 const char* const NAMES[4] = {"image.iso", "image.bin", "image.cue", "image.chd"};
-
-std::string s_dir;
-
-void remove_dir()
-{
-    for (const char* name : NAMES)
-        remove((s_dir + name).c_str());
-    rmdir(s_dir.c_str());
-}
-
-void write(const char* name, const uint8_t* data, size_t size)
-{
-    FILE* file = fopen((s_dir + name).c_str(), "wb");
-    if (!file)
-        abort();
-    if (size && fwrite(data, 1, size, file) != size)
-        abort();
-    fclose(file);
-}
 
 void read_some(uint32_t lba, uint32_t count)
 {
@@ -69,32 +48,24 @@ void exercise_open_image()
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+int fuzz_disc_input(const uint8_t* data, size_t size)
 {
-    if (s_dir.empty()) {
-        const char* tmp = getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/cv_fuzz_XXXXXX";
-        if (!mkdtemp(pattern.data()))
-            abort();
-        s_dir = pattern + "/";
-        atexit(remove_dir);
-    }
     if (size == 0)
         return 0;
     int kind = data[0] % 4;
     data++;
     size--;
+    std::string path;
     if (kind == 2) {
         const uint8_t* end = (const uint8_t*)memchr(data, 0, size);
         size_t text = end ? (size_t)(end - data) : size;
-        write(NAMES[2], data, text);
+        path = fuzz_write_file(NAMES[2], data, text);
         size_t rest = end ? size - text - 1 : 0;
         for (int i : {0, 1, 3})
-            write(NAMES[i], data + text + (end ? 1 : 0), rest);
+            fuzz_write_file(NAMES[i], data + text + (end ? 1 : 0), rest);
     } else {
-        write(NAMES[kind], data, size);
+        path = fuzz_write_file(NAMES[kind], data, size);
     }
-    std::string path = s_dir + NAMES[kind];
     if (disc_open(path.c_str()))
         exercise_open_image();
     // The check hashes every frame when the count matches the known copy's;

@@ -15,7 +15,7 @@ build+=(pkg-config libimgui-dev libstb-dev fonts-open-sans)
 test_only=(g++-multilib qemu-user valgrind)
 # The CHD reader's decompression libraries, and their i386 builds for the
 # 32-bit tests; chdman makes the CHD fixtures and the demo disc's .chd;
-# clang's libFuzzer runs the disc fuzzer; Google Benchmark builds the
+# clang's libFuzzer runs the fuzz targets; Google Benchmark builds the
 # benchmarks.
 build+=(zlib1g-dev liblzma-dev libzstd-dev libflac-dev)
 test_only+=(zlib1g-dev:i386 liblzma-dev:i386 libzstd-dev:i386 libflac-dev:i386)

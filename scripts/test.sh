@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets everything up and runs every test: the 64-bit build, the same tests
 # under UndefinedBehaviorSanitizer, the 32-bit build under qemu-i386,
-# valgrind's memcheck over the 64-bit test programs, and a short run of the
-# disc reader's fuzzer.
+# valgrind's memcheck over the 64-bit test programs, and a short run of each
+# fuzz target.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -42,7 +42,7 @@ step "x86-64" run_ctest x64
 step "undefined behaviour" run_ctest ubsan
 step "32-bit under qemu" run_ctest i386
 step "valgrind memcheck" memcheck
-step "disc fuzzing" scripts/fuzz.sh 50
+step "fuzzing" scripts/fuzz.sh 60
 
 echo "runs: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -97,8 +97,18 @@ void disc_close()
     s_raw_sectors = false;
 }
 
-// The image a cue sheet names: its first FILE line's file, taken from the
-// cue's own folder whatever folder the line gives. Empty on failure.
+// A drive ("C:...") or a leading separator: a path from the machine the
+// sheet was made on, which means nothing here.
+static bool cue_name_is_absolute(const std::string& name)
+{
+    return (name.size() >= 2 && isalpha((unsigned char)name[0]) && name[1] == ':') ||
+           (!name.empty() && (name[0] == '/' || name[0] == '\\'));
+}
+
+// The image a cue sheet names: its first FILE line's file, in the cue's own
+// folder. A relative name keeps its folders ("bins/game.bin" or
+// "bins\game.bin"); an absolute one keeps only its last part, so that a
+// sheet moved together with its image still opens. Empty on failure.
 static std::string cue_image_path(const std::string& cue_path)
 {
     int fd = open(cue_path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -118,9 +128,14 @@ static std::string cue_image_path(const std::string& cue_path)
     if (close_quote == std::string::npos)
         return "";
     std::string name = cue.substr(name_start, close_quote - name_start);
-    size_t name_sep = name.find_last_of("/\\");
-    if (name_sep != std::string::npos)
-        name = name.substr(name_sep + 1);
+    if (cue_name_is_absolute(name)) {
+        name = name.substr(name.find_last_of("/\\:") + 1);
+    } else {
+        for (char& c : name) {
+            if (c == '\\')
+                c = '/';
+        }
+    }
     size_t folder_sep = cue_path.find_last_of("/\\");
     std::string folder = folder_sep == std::string::npos ? "" : cue_path.substr(0, folder_sep + 1);
     if (name.empty() || folder.size() + name.size() >= CUE_PATH_LIMIT)

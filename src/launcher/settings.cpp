@@ -225,16 +225,23 @@ static void read_line(Settings* s, char* line, char* section)
     apply(s, section, trim(line), trim(equals + 1));
 }
 
-// Lines longer than the buffer are cut: the rest, up to the line's end, is
-// dropped rather than read as a line of its own.
-static void skip_rest_of_line(FILE* file, const char* line)
+// Reads one line into `line` (`size` bytes), terminated; false at the end of
+// the file. A line longer than the buffer is cut: the rest, up to the line's
+// end, is dropped rather than read as a line of its own. The line's end is
+// found by the bytes read, never by the text's length, so that a NUL byte
+// inside a line ends only that line's value.
+static bool next_line(FILE* file, char* line, size_t size)
 {
-    size_t n = strlen(line);
-    if (n == 0 || line[n - 1] == '\n')
-        return;
-    int c;
-    while ((c = fgetc(file)) != EOF && c != '\n') {
+    size_t n = 0;
+    int c = EOF;
+    while ((c = getc(file)) != EOF) {
+        if (n + 1 < size)
+            line[n++] = (char)c;
+        if (c == '\n')
+            break;
     }
+    line[n] = 0;
+    return n > 0 || c != EOF;
 }
 
 void settings_load_from(const char* path)
@@ -248,10 +255,8 @@ void settings_load_from(const char* path)
     }
     char line[LINE_SIZE];
     char section[SECTION_SIZE] = "";
-    while (fgets(line, sizeof line, file)) {
-        skip_rest_of_line(file, line);
+    while (next_line(file, line, sizeof line))
         read_line(&g_settings_pc, line, section);
-    }
     if (ferror(file))
         s_load_failed = true;
     fclose(file);

@@ -50,11 +50,14 @@ int cd_load_file(const char* name, uint8_t* buffer, uint32_t capacity)
     return cd_find_file(name, &file) && read_whole(&file, buffer, capacity, name);
 }
 
-int cd_read_sectors(int lba, int size, uint8_t* buffer)
+int cd_read_sectors(int lba, int size, uint8_t* buffer, uint32_t capacity)
 {
+    // Checked before any read is tried: a destination too small is never
+    // written to, and a sector no position names never becomes one.
+    uint32_t sectors = size < 0 ? 0 : cd_sectors_for((uint32_t)size);
+    bool fits = size >= 0 && lba >= 0 && lba <= CD_LAST_LBA && (uint64_t)sectors * CD_SECTOR_SIZE <= capacity;
     CdlLOC pos;
-    CdIntToPos(lba, &pos);
-    if (size < 0 || lba < 0 || !read_at(&pos, cd_sectors_for((uint32_t)size), buffer)) {
+    if (!fits || !read_at(CdIntToPos(lba, &pos), sectors, buffer)) {
         psx_log("cannot load %d bytes from sector %d", size, lba);
         psx_stop_game();
         return 0;

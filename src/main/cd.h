@@ -17,8 +17,9 @@ enum { CD_ATTEMPTS = 3, CD_READ_MODE = CdlModeSpeed };
 int cd_load_file(const char* name, uint8_t* buffer, uint32_t capacity);
 // Reads a file found before whole to `buffer`, which holds `capacity` bytes.
 int cd_read_file(const CdlFILE* file, uint8_t* buffer, uint32_t capacity);
-// Reads `size` bytes rounded up to whole sectors from sector `lba`.
-int cd_read_sectors(int lba, int size, uint8_t* buffer);
+// Reads `size` bytes rounded up to whole sectors from sector `lba` to
+// `buffer`, which holds `capacity` bytes.
+int cd_read_sectors(int lba, int size, uint8_t* buffer, uint32_t capacity);
 // Finds `name`; its first sector, or -1 after a failure.
 int cd_find_file_lba(const char* name);
 // Finds `name` into `file`; 1 when found.

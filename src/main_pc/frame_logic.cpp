@@ -4,6 +4,7 @@
 
 #include "game/game_state.h"
 #include "launcher/settings.h"
+#include "platform/window_layout.h"
 #include "psx/overlays.h"
 
 int host_skip_kind(int cpu_fast_forward, int loaded_part, int game_state, int current_player, const int16_t lag[2])
@@ -59,6 +60,21 @@ void host_launcher_size(int client_w, int client_h, float dpi_scale, int* w, int
 {
     *w = (int)((float)client_w / dpi_scale + 0.5f);
     *h = (int)((float)client_h / dpi_scale + 0.5f);
+}
+
+int host_launcher_size_fits(int width, int height, float dpi_scale, int area_w, int area_h)
+{
+    if (width < LAUNCHER_MIN_WIDTH || height < LAUNCHER_MIN_HEIGHT || width > LAUNCHER_MAX_SIZE ||
+        height > LAUNCHER_MAX_SIZE)
+        return 0;
+    if (area_w <= 0 || area_h <= 0)
+        return 1;
+    // The stored size is in 96-DPI units; the window opens at it times the
+    // scale, as the window layout places a launcher window.
+    const PlatformConfig config = {width, height, WINDOW_MODE_SPLASH, 1};
+    const PlatformRect area = {0, 0, area_w, area_h};
+    WindowPlacement placement = window_place(&config, dpi_scale, area, area, PlatformFrame{});
+    return placement.client.w <= area_w && placement.client.h <= area_h;
 }
 
 void host_stats_line(char* out, int size, int frames, uint32_t elapsed_ms, uint32_t paused_ms, int scale,

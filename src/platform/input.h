@@ -81,7 +81,8 @@ int input_pad_down(int pad, int pad_input);
 int input_new_key();
 // The lowest input of slot `pad` held now and not before; PAD_NONE if none.
 int input_new_pad_input(int pad);
-// The key's name (UTF-8, in a buffer the next call overwrites); "Key %d"
-// when the system has none, "-" for 0 or less.
+// The key's name (UTF-8, in a buffer the next call overwrites); "Shift",
+// "Ctrl" and "Alt" for the codes of either side's key, "Key %d" when the
+// system has none, "-" for 0 or less.
 const char* input_key_name(int vk);
 const char* input_pad_input_name(int pad_input);

@@ -57,30 +57,48 @@ int CdPosToInt(const CdlLOC* p)
 
 CdlLOC* CdIntToPos(int i, CdlLOC* p)
 {
-    int j = i + PREGAP_SECTORS;
+    // Tested before the pregap is added, which could overflow otherwise.
+    int j = i >= -PREGAP_SECTORS && i <= CD_LAST_LBA ? i + PREGAP_SECTORS : 0;
     p->minute = to_bcd(j / (SECTORS_PER_SECOND * SECONDS_PER_MINUTE));
     p->second = to_bcd(j / SECTORS_PER_SECOND % SECONDS_PER_MINUTE);
     p->sector = to_bcd(j % SECTORS_PER_SECOND);
     return p;
 }
 
-// A read needs a position on the disc (a position before 00:02:00 is not)
-// and a destination in console memory with room for every sector.
-static bool read_fits(int sectors, const uint32_t* buf)
+// A read needs a position on the disc (a position before 00:02:00 is not).
+static bool position_readable(int sectors)
 {
-    if (sectors < 0 || s_position < 0)
-        return false;
-    uint32_t address = psx_addr(buf);
-    return address != 0 && psx_mapped_contains(address, (uint64_t)sectors * CD_SECTOR_SIZE);
+    return sectors >= 0 && s_position >= 0;
 }
 
+static int read_here(int sectors, void* out)
+{
+    if (!disc_read_sectors((uint32_t)s_position, (uint32_t)sectors, out))
+        return 0;
+    s_position += sectors;
+    return 1;
+}
+
+static int refuse_read(int sectors)
+{
+    psx_log("CdRead: cannot read %d sectors at %d", sectors, s_position);
+    return 0;
+}
+
+// The destination must lie in console memory with room for every sector.
 int CdRead(int sectors, uint32_t* buf, int)
 {
-    if (!read_fits(sectors, buf) || !disc_read_sectors((uint32_t)s_position, (uint32_t)sectors, buf)) {
-        psx_log("CdRead: cannot read %d sectors at %d", sectors, s_position);
-        return 0;
-    }
-    s_position += sectors;
+    uint32_t address = psx_addr(buf);
+    if (!position_readable(sectors) || address == 0 ||
+        !psx_mapped_contains(address, (uint64_t)sectors * CD_SECTOR_SIZE) || !read_here(sectors, buf))
+        return refuse_read(sectors);
+    return 1;
+}
+
+int libcd_read_native(int sectors, void* out, uint32_t capacity)
+{
+    if (!position_readable(sectors) || (uint64_t)sectors * CD_SECTOR_SIZE > capacity || !read_here(sectors, out))
+        return refuse_read(sectors);
     return 1;
 }
 
@@ -97,8 +115,15 @@ CdlIntrResult CdSync(int, uint8_t*)
 CdlFILE* CdSearchFile(CdlFILE* loc, const char* filename)
 {
     uint32_t lba = 0, size = 0;
-    if (!disc_find_file(filename, &lba, &size) || lba > INT32_MAX) {
+    if (!disc_find_file(filename, &lba, &size)) {
         psx_log("CdSearchFile: %s not found", filename);
+        return nullptr;
+    }
+    // The extent comes from the image's directory: it must lie on the disc,
+    // start where a position can name it and have a size CdlFILE can hold.
+    uint64_t end = (uint64_t)lba + ((uint64_t)size + CD_SECTOR_SIZE - 1) / CD_SECTOR_SIZE;
+    if (lba >= disc_sector_count() || end > disc_sector_count() || lba > CD_LAST_LBA || size > INT32_MAX) {
+        psx_log("CdSearchFile: %s lies outside the disc (sector %u, %u bytes)", filename, lba, size);
         return nullptr;
     }
     CdIntToPos((int)lba, &loc->pos);

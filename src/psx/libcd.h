@@ -67,6 +67,10 @@ enum CdlIntrResult {
 
 enum { CdlModeSpeed = 0x80, CD_SECTOR_SIZE = 2048 };
 
+// The last sector a position can name: 99:59:74, two decimal digits a field,
+// less the 150 sectors before 00:02:00, where sector 0 lies.
+enum { CD_LAST_LBA = 100 * 60 * 75 - 1 - 150 };
+
 // Rewinds the drive to sector 0; called when a run starts.
 int CdInit();
 // Only CdlSetloc with a position has an effect; every command succeeds.
@@ -74,12 +78,21 @@ int CdControl(CdlCommand cmd, const void* param, uint8_t* result);
 int CdControlB(CdlCommand cmd, const void* param, uint8_t* result);
 void CdFlush();
 int CdPosToInt(const CdlLOC* p);
+// Writes the position of sector `i`. A sector no position names (before
+// 00:00:00 or after CD_LAST_LBA) is written as 00:00:00, before the data
+// area, which every read refuses, never as the position of another sector.
 CdlLOC* CdIntToPos(int i, CdlLOC* p);
 // Reads `sectors` sectors from the current position into `buf`, which must lie
 // in console memory with room for them; 1 on success.
 int CdRead(int sectors, uint32_t* buf, int mode);
+// CdRead into native memory: `out` holds `capacity` bytes. For readers that
+// work without console memory (the fuzz target, which runs where console
+// memory cannot be mapped).
+int libcd_read_native(int sectors, void* out, uint32_t capacity);
 int CdReadSync(int mode, uint8_t* result);
 CdlIntrResult CdSync(int mode, uint8_t* result);
+// Finds a file; null when it is not on the disc, or when its sectors do not
+// lie on the disc or its first sector has no position.
 CdlFILE* CdSearchFile(CdlFILE* loc, const char* filename);
 int CdMix(const CdlATV* vol);
 int CdRead2(long mode);

@@ -1,6 +1,7 @@
 #include "disc/disc.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -86,15 +87,27 @@ TEST(DiscOpen, CueSheets)
 {
     const Images& im = images();
     std::string dir = test_temp_dir();
-    test_write_file(dir + "game.bin", test_read_file(im.dir + "mode2.bin"));
+    std::vector<uint8_t> raw = test_read_file(im.dir + "mode2.bin");
+    test_write_file(dir + "game.bin", raw);
+    ASSERT_EQ(mkdir((dir + "bins").c_str(), 0777), 0);
+    test_write_file(dir + "bins/inner.bin", raw);
+    std::string parent_name = dir.substr(0, dir.size() - 1);
+    parent_name = parent_name.substr(parent_name.rfind('/') + 1);
     struct Case {
         const char* what;
         std::string text;
         int opens;
     } cases[] = {
         {"plain name", cue_for("FILE \"game.bin\" BINARY"), 1},
-        {"absolute Windows path", cue_for("FILE \"C:\\dumps\\game.bin\" BINARY"), 1},
-        {"parent folder", cue_for("FILE \"../elsewhere/game.bin\" BINARY"), 1},
+        {"absolute Windows path: its last part", cue_for("FILE \"C:\\dumps\\game.bin\" BINARY"), 1},
+        {"drive-relative Windows path: its last part", cue_for("FILE \"C:game.bin\" BINARY"), 1},
+        {"absolute path: its last part", cue_for("FILE \"/dumps/game.bin\" BINARY"), 1},
+        {"rooted Windows path: its last part", cue_for("FILE \"\\dumps\\game.bin\" BINARY"), 1},
+        {"subfolder", cue_for("FILE \"bins/inner.bin\" BINARY"), 1},
+        {"subfolder with a backslash", cue_for("FILE \"bins\\inner.bin\" BINARY"), 1},
+        {"up and back down", cue_for("FILE \"../" + parent_name + "/bins/inner.bin\" BINARY"), 1},
+        {"a relative name is not cut to its last part", cue_for("FILE \"elsewhere/game.bin\" BINARY"), 0},
+        {"the image is not looked for beside the cue", cue_for("FILE \"inner.bin\" BINARY"), 0},
         {"only the first FILE counts", cue_for("FILE \"game.bin\" BINARY\nFILE \"x.bin\" BINARY"), 1},
         {"no FILE line", "TRACK 01 MODE2/2352\n", 0},
         {"unterminated name", "FILE \"game.bin BINARY\n", 0},

@@ -7,6 +7,8 @@
 
 #include "../support/test_files.h"
 
+using namespace std::string_literals;
+
 namespace {
 
 std::string s_dir;
@@ -149,6 +151,38 @@ TEST(Settings, TheRestOfAnOverlongLineIsNotReadAsALine)
     Settings s = load_text(text);
     EXPECT_STREQ(s.disc_path, "") << "paths that do not fit are ignored, never cut short or injected";
     EXPECT_EQ(s.internal_scale, 2);
+}
+
+TEST(Settings, ANulByteEndsItsLinesValueButNeverTheNextLine)
+{
+    struct Case {
+        const char* what;
+        std::string text;
+    } cases[] = {
+        {"inside a value", "[disc]\npath = a.cue\0.bak\n[sound]\nmaster = 40\n"s},
+        {"at the start of a line", "[disc]\npath = a.cue\n\0junk\n[sound]\nmaster = 40\n"s},
+        {"in an overlong line", "[disc]\npath = a.cue\n; " + std::string(3000, 'x') + "\0\n[sound]\nmaster = 40\n"s},
+    };
+    for (const Case& c : cases) {
+        Settings s = load_text(c.text);
+        EXPECT_STREQ(s.disc_path, "a.cue") << c.what;
+        EXPECT_EQ(s.volume_master, 40) << c.what;
+    }
+}
+
+TEST(Settings, ASaveThatCannotBeWrittenWholeLeavesTheOldFile)
+{
+    std::string path = test_temp_dir() + "settings.ini";
+    settings_load_from(path.c_str());
+    ASSERT_EQ(settings_save_to(path.c_str()), 1);
+    std::vector<uint8_t> old = test_read_file(path);
+    g_settings_pc.volume_master = 7;
+    int saved = test_with_file_size_limit(old.size() / 2, [&] { return settings_save_to(path.c_str()); });
+    EXPECT_EQ(saved, 0) << "the disk is full: the save reports its failure";
+    EXPECT_EQ(test_read_file(path), old);
+    struct stat info;
+    EXPECT_NE(stat((path + ".tmp").c_str(), &info), 0) << "no half-written file is left behind";
+    EXPECT_EQ(settings_save_to(path.c_str()), 1) << "the limit ended with the child";
 }
 
 TEST(Settings, AFileThatCannotBeReadIsNeverOverwritten)

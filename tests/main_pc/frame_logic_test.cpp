@@ -84,3 +84,28 @@ TEST(FrameLogic, LauncherSizeAndStatistics)
     host_stats_line(line, sizeof line, 10, 0, 0, 1, 0);
     EXPECT_STREQ(line, "10 frames in 0.0 s (0.0 fps), internal resolution 1x");
 }
+
+TEST(FrameLogic, LauncherSizeFitsTheWorkAreaAsTheWindowOpens)
+{
+    struct Case {
+        int width, height;
+        float scale;
+        int area_w, area_h;
+        int fits;
+    } cases[] = {
+        {1000, 600, 1.0f, 1920, 1040, 1},
+        {1000, 600, 2.0f, 1920, 1040, 0},   // opens at 2000 x 1200
+        {1000, 600, 2.0f, 2560, 1400, 1},
+        {960, 520, 2.0f, 1920, 1040, 1},    // exactly the work area
+        {1000, 694, 1.5f, 1500, 1040, 0},   // 1041 lines
+        {1280, 700, 1.25f, 1600, 875, 1},
+        {719, 600, 1.0f, 1920, 1040, 0},    // below the smallest launcher
+        {1000, 431, 1.0f, 1920, 1040, 0},
+        {16385, 600, 1.0f, 0, 0, 0},        // beyond any window
+        {1000, 600, 3.0f, 0, 0, 1},         // no work area known
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(host_launcher_size_fits(c.width, c.height, c.scale, c.area_w, c.area_h), c.fits)
+            << c.width << "x" << c.height << " at " << c.scale << " on " << c.area_w << "x" << c.area_h;
+    }
+}

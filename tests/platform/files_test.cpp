@@ -37,6 +37,27 @@ TEST(Files, WriteReplacesAndAFailedWriteKeepsTheOldContent)
     EXPECT_EQ(test_read_file(path), (std::vector<uint8_t>{'n', 'e', 'w', 'e', 'r'}));
 }
 
+TEST(Files, AWriteTheDiskCannotHoldKeepsTheOldContent)
+{
+    std::string path = test_temp_dir() + "card.mcd";
+    std::vector<uint8_t> old(4096, 0x11), wanted(8192, 0x22);
+    ASSERT_EQ(file_write(path.c_str(), old.data(), (int)old.size()), 1);
+    struct Case {
+        const char* what;
+        uint64_t limit;
+    } cases[] = {{"nothing fits", 0}, {"a part fits", 5000}, {"all but one byte fits", 8191}};
+    for (const Case& c : cases) {
+        int written = test_with_file_size_limit(
+            c.limit, [&] { return file_write(path.c_str(), wanted.data(), (int)wanted.size()); });
+        EXPECT_EQ(written, 0) << c.what;
+        EXPECT_EQ(test_read_file(path), old) << c.what;
+        struct stat info;
+        EXPECT_NE(stat((path + ".tmp").c_str(), &info), 0) << c.what;
+    }
+    EXPECT_EQ(test_with_file_size_limit(8192, [&] { return file_write(path.c_str(), wanted.data(), 8192); }), 1);
+    EXPECT_EQ(test_read_file(path), wanted) << "a write that just fits goes through";
+}
+
 TEST(Files, ReadIsBoundedAndReportsMissingFiles)
 {
     std::string dir = test_temp_dir();

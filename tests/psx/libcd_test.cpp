@@ -37,6 +37,25 @@ struct LibcdFixture : testing::Test {
     }
 };
 
+// Rewrites the directory record of `name` in the image's directory at sector
+// `dir_lba`: its extent and size, in both byte orders.
+void patch_record(std::vector<uint8_t>& iso, uint32_t dir_lba, const std::string& name, uint32_t extent,
+                  uint32_t size)
+{
+    uint8_t* sector = iso.data() + (size_t)dir_lba * 2048;
+    for (size_t offset = 0; offset < 2048 && sector[offset] != 0; offset += sector[offset]) {
+        uint8_t* record = sector + offset;
+        if (std::string((const char*)record + 33, record[32]) != name)
+            continue;
+        for (int i = 0; i < 4; i++) {
+            record[2 + i] = record[9 - i] = (uint8_t)(extent >> (8 * i));
+            record[10 + i] = record[17 - i] = (uint8_t)(size >> (8 * i));
+        }
+        return;
+    }
+    ADD_FAILURE() << name << " is not in the directory";
+}
+
 uint8_t* ram(uint32_t offset)
 {
     return psx_ptr_as<uint8_t>(0x80100000u + offset);
@@ -60,6 +79,72 @@ TEST(Libcd, PositionsConvertBothWays)
         EXPECT_EQ(pos.track, 0x77) << "the track is left alone";
         EXPECT_EQ(CdPosToInt(&c.pos), c.lba);
     }
+}
+
+TEST(Libcd, SectorsNoPositionNamesBecomeAPositionNoReadAccepts)
+{
+    struct Case {
+        int lba;
+        CdlLOC pos;
+    } cases[] = {{CD_LAST_LBA, {0x99, 0x59, 0x74, 0}},
+                 {CD_LAST_LBA + 1, {0x00, 0x00, 0x00, 0}},
+                 {INT32_MAX, {0x00, 0x00, 0x00, 0}},
+                 {-151, {0x00, 0x00, 0x00, 0}},
+                 {INT32_MIN, {0x00, 0x00, 0x00, 0}}};
+    for (const Case& c : cases) {
+        CdlLOC pos = {0x11, 0x11, 0x11, 0};
+        CdIntToPos(c.lba, &pos);
+        EXPECT_EQ(pos.minute, c.pos.minute) << c.lba;
+        EXPECT_EQ(pos.second, c.pos.second) << c.lba;
+        EXPECT_EQ(pos.sector, c.pos.sector) << c.lba;
+    }
+    CdlLOC pos;
+    CdControl(CdlSetloc, CdIntToPos(INT32_MAX, &pos), nullptr);
+    size_t mark = test_log_mark();
+    EXPECT_EQ(CdRead(1, (uint32_t*)ram(0), 0), 0);
+    EXPECT_EQ(test_log_since(mark), (Lines{"CdRead: cannot read 1 sectors at -150"}));
+}
+
+// Directory records are outside input: a file whose sectors do not lie on
+// the disc, or whose start no position names, is not found.
+TEST(Libcd, SearchFileRefusesExtentsOffTheDisc)
+{
+    std::vector<uint8_t> iso = iso_build({{"DATA/FILL.BIN", std::vector<uint8_t>(2 * 2048, 7)}}, "CD");
+    const uint32_t sectors = (uint32_t)(iso.size() / 2048);
+    std::string path = test_temp_dir() + "cd.iso";
+    test_write_file(path, iso);
+    ASSERT_EQ(disc_open(path.c_str()), 1);
+    uint32_t dir_lba = 0, fill_lba = 0;
+    disc_find_file("/DATA", &dir_lba, nullptr);
+    ASSERT_EQ(disc_find_file("/DATA/FILL.BIN", &fill_lba, nullptr), 1);
+    struct Case {
+        const char* what;
+        uint32_t extent;
+        uint32_t size;
+        bool found;
+    } cases[] = {
+        {"the last sector", sectors - 1, 2048, true},
+        {"empty, at the last sector", sectors - 1, 0, true},
+        {"the sector after the last", sectors, 1, false},
+        {"empty, after the last sector", sectors, 0, false},
+        {"running past the end", sectors - 1, 2049, false},
+        {"near the largest int", 0x7FFFFFFFu, 1, false},
+        {"beyond int", 0x80000000u, 1, false},
+        {"the largest extent", 0xFFFFFFFFu, 0xFFFFFFFFu, false},
+        {"a size beyond int", fill_lba, 0x80000000u, false},
+    };
+    for (const Case& c : cases) {
+        patch_record(iso, dir_lba, "FILL.BIN;1", c.extent, c.size);
+        test_write_file(path, iso);
+        ASSERT_EQ(disc_open(path.c_str()), 1);
+        CdlFILE file = {};
+        EXPECT_EQ(CdSearchFile(&file, "\\DATA\\FILL.BIN;1") != nullptr, c.found) << c.what;
+        if (c.found) {
+            EXPECT_EQ(CdPosToInt(&file.pos), (int)c.extent) << c.what;
+            EXPECT_EQ(file.size, (int32_t)c.size) << c.what;
+        }
+    }
+    disc_close();
 }
 
 TEST_F(LibcdFixture, ReadsFollowOnFromTheSetPosition)
@@ -103,6 +188,22 @@ TEST_F(LibcdFixture, ReadsThatCannotFitAreRefused)
         seek(c.lba);
         EXPECT_EQ(CdRead(c.sectors, c.buf, 0), 0) << c.what;
     }
+}
+
+TEST_F(LibcdFixture, NativeReadsKeepToTheirCapacity)
+{
+    std::vector<uint8_t> buffer(3 * 2048 + 16, 0xEE);
+    seek((int)fill_lba + 1);
+    ASSERT_EQ(libcd_read_native(3, buffer.data(), 3 * 2048), 1);
+    for (int k = 0; k < 3; k++)
+        EXPECT_EQ(buffer[(size_t)k * 2048 + 5], k + 1) << "sector " << k;
+    EXPECT_EQ(buffer[3 * 2048], 0xEE);
+    size_t mark = test_log_mark();
+    EXPECT_EQ(libcd_read_native(2, buffer.data(), 2 * 2048 - 1), 0);
+    EXPECT_EQ(libcd_read_native(-1, buffer.data(), 2048), 0);
+    EXPECT_EQ(test_log_since(mark).size(), 2u);
+    ASSERT_EQ(libcd_read_native(1, buffer.data(), 2048), 1);
+    EXPECT_EQ(buffer[0], 4) << "refused reads keep the position";
 }
 
 TEST_F(LibcdFixture, SearchFileKeepsTheLastNamePart)

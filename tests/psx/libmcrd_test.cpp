@@ -127,6 +127,18 @@ TEST_F(MemcardFixture, AWriteRunningPastTheChainLeavesTheFileAlone)
     EXPECT_EQ(sync_now().result, McErrFileNotExist);
 }
 
+TEST_F(MemcardFixture, AWriteTheDiskCannotHoldLeavesTheOldCardWhole)
+{
+    ASSERT_EQ(accept(0), McErrNone);
+    ASSERT_EQ(MemCardCreateFile(0, "ONE", 1), McErrNone);
+    Bytes before = test_read_file(path);
+    int result = test_with_file_size_limit(MC_CARD_SIZE / 2, [] { return MemCardCreateFile(0, "TWO", 1); });
+    EXPECT_EQ(result, McErrCardInvalid) << "the disk is full: the card reports the failed write";
+    EXPECT_EQ(test_read_file(path), before);
+    struct stat info;
+    EXPECT_NE(stat((path + ".tmp").c_str(), &info), 0) << "no half-written card is left behind";
+}
+
 TEST_F(MemcardFixture, TransfersMustStayInConsoleMemory)
 {
     ASSERT_EQ(accept(0), McErrNone);

@@ -2,6 +2,7 @@
 
 #include <stdint.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,3 +13,9 @@ std::string test_temp_dir();
 void test_write_file(const std::string& path, const std::vector<uint8_t>& data);
 void test_write_text(const std::string& path, const std::string& text);
 std::vector<uint8_t> test_read_file(const std::string& path);
+
+// Runs `body` in a child process in which no file may grow past `limit`
+// bytes: a write beyond fails (EFBIG, SIGXFSZ ignored) as on a full disk.
+// The limit ends with the child. Returns what `body` returned (0 to 255), or
+// -1 when the child did not end normally.
+int test_with_file_size_limit(uint64_t limit, const std::function<int()>& body);

@@ -15,6 +15,15 @@ void push_key(SDL_Scancode scancode, bool down)
     ASSERT_EQ(SDL_PushEvent(&event), 1);
 }
 
+void push_focus(bool gained)
+{
+    SDL_Event event = {};
+    event.type = SDL_WINDOWEVENT;
+    event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+    event.window.windowID = platform_window() ? SDL_GetWindowID(platform_window()) : 0;
+    ASSERT_EQ(SDL_PushEvent(&event), 1);
+}
+
 SDL_Joystick* attach_virtual_pad()
 {
     int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 15, 0);

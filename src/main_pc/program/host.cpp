@@ -31,9 +31,6 @@
 #include "psx/system.h"
 
 enum {
-    LAUNCHER_MIN_WIDTH = 720,
-    LAUNCHER_MIN_HEIGHT = 432,
-    LAUNCHER_MAX_SIZE = 16384,
     SKIP_SHOW_MS = 100,
     HINT_FRAMES = 240,
     ENV_LEAVE_MAX = 15,
@@ -106,7 +103,7 @@ static int read_pad(int port)
 
 static void sound_sink(const int16_t* samples, int frames)
 {
-    if (s_skipping)
+    if (s_skipping.load())
         return;
     audio_submit(samples, frames);
     dev_wav_append(samples, frames);
@@ -115,7 +112,7 @@ static void sound_sink(const int16_t* samples, int frames)
 static void sound_stream(int16_t* samples, int frames)
 {
     psx_sound_frame(samples);
-    if (s_skipping)
+    if (s_skipping.load())
         memset(samples, 0, (size_t)frames * 4);
 }
 
@@ -356,7 +353,7 @@ static int game_frame()
     }
     fast_forward_update();
     bool intro = g_settings_pc.skip_intro && game_view_intro(h.view);
-    s_skipping = h.ff.on || intro;
+    s_skipping.store(h.ff.on || intro);
     g_psx_skip_frames = 0;
     int skipped = skip_frame(intro);
     if (skipped >= 0)
@@ -422,7 +419,7 @@ static void run_game()
     audio_stream_stop();
     audio_stop();
     dev_wav_close();
-    s_skipping = 0;
+    s_skipping.store(0);
     if (!h.quit)
         wait_for_esc_release();
     launcher_set_in_game(0);
@@ -463,13 +460,10 @@ static void launcher_loop()
 // screen's work area would keep the launcher from opening usefully.
 static bool launcher_size_fits(int width, int height)
 {
-    if (width < LAUNCHER_MIN_WIDTH || height < LAUNCHER_MIN_HEIGHT || width > LAUNCHER_MAX_SIZE ||
-        height > LAUNCHER_MAX_SIZE)
-        return false;
-    int area_w, area_h;
-    if (!platform_work_area(&area_w, &area_h))
-        return true;
-    return width <= area_w && height <= area_h;
+    int area_w = 0, area_h = 0;
+    float scale = 1;
+    platform_work_area(&area_w, &area_h, &scale);
+    return host_launcher_size_fits(width, height, scale, area_w, area_h);
 }
 
 // A disc named relative to the current folder is chosen by its full path, so

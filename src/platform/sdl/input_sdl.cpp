@@ -44,6 +44,14 @@ static const KeyCode KEY_CODES[] = {
     {SDL_SCANCODE_RIGHTBRACKET, 0xDD}, {SDL_SCANCODE_APOSTROPHE, 0xDE}, {SDL_SCANCODE_NONUSBACKSLASH, 0xE2},
 };
 
+// The generic modifier codes stand for either side's key and so have no key
+// of their own to ask the platform about. They come before the side codes,
+// so a capture of Shift, Ctrl or Alt stores them.
+static const struct {
+    uint8_t vk;
+    const char* name;
+} GENERIC_KEY_NAMES[] = {{VK_SHIFT, "Shift"}, {VK_CONTROL, "Ctrl"}, {VK_MENU, "Alt"}};
+
 static const char* const PAD_INPUT_NAMES[PAD_INPUT_COUNT] = {
     "D-pad up", "D-pad down", "D-pad left", "D-pad right", "A", "B", "X", "Y", "LB", "RB", "LT", "RT",
     "Start", "Back", "Left stick (press)", "Right stick (press)", "Left stick up", "Left stick down",
@@ -127,7 +135,7 @@ static int watch_events(void*, SDL_Event* event)
     return 1;
 }
 
-// Headless drivers have no foreground window: their keys always count.
+// Headless drivers have no desktop to give the window the focus.
 static bool headless_video()
 {
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -142,7 +150,9 @@ static void start_input()
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     SDL_AddEventWatch(watch_events, nullptr);
-    s_focused = SDL_GetKeyboardFocus() != nullptr;
+    // A headless window starts with the focus; there, as on a desktop, only
+    // the focus events change it.
+    s_focused = SDL_GetKeyboardFocus() != nullptr || headless_video();
 }
 
 static bool slot_holds(SDL_JoystickID id)
@@ -214,7 +224,7 @@ void input_poll()
         s_pad_bits[slot] = s_pads[slot] ? read_pad_bits(s_pads[slot]) : 0;
     }
     memcpy(s_keys_prev, s_keys, sizeof s_keys);
-    if (s_focused || headless_video())
+    if (s_focused)
         memcpy(s_keys, s_live_keys, sizeof s_keys);
     else
         memset(s_keys, 0, sizeof s_keys);
@@ -264,6 +274,10 @@ const char* input_key_name(int vk)
         return "-";
     build_key_tables();
     const char* name = "";
+    for (const auto& generic : GENERIC_KEY_NAMES) {
+        if (vk == generic.vk)
+            name = generic.name;
+    }
     if (vk < INPUT_KEY_COUNT && s_scancode_of_vk[vk])
         name = SDL_GetScancodeName(s_scancode_of_vk[vk]);
     if (name && name[0])

@@ -337,7 +337,7 @@ int platform_minimized()
     return s_window && (SDL_GetWindowFlags(s_window) & SDL_WINDOW_MINIMIZED) ? 1 : 0;
 }
 
-int platform_work_area(int* width, int* height)
+int platform_work_area(int* width, int* height, float* scale)
 {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return 0;
@@ -347,6 +347,10 @@ int platform_work_area(int* width, int* height)
         *width = area.w;
         *height = area.h;
     }
+    float dpi = 0;
+    if (SDL_GetDisplayDPI(0, &dpi, nullptr, nullptr) != 0)
+        dpi = 0;
+    *scale = window_scale_from_dpi(dpi);
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return known;
 }

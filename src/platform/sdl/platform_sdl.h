@@ -57,9 +57,10 @@ void platform_client_size(int* width, int* height);
 // 1 while the window is minimised.
 int platform_minimized();
 // The size in pixels of the main display's work area (the screen less the
-// desktop's panels); 0 where the system cannot tell. Works before
-// platform_init.
-int platform_work_area(int* width, int* height);
+// desktop's panels) and that display's UI scale (as platform_dpi_scale);
+// 0 and nothing written to the size where the system cannot tell. Works
+// before platform_init.
+int platform_work_area(int* width, int* height, float* scale);
 // Milliseconds since the platform layer started; wraps after 49 days.
 uint32_t platform_ticks_ms();
 // The UI scale of the window's display: its DPI / 96, rounded down to a

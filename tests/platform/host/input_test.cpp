@@ -27,6 +27,7 @@ struct InputFixture : testing::Test {
     {
         while (!pads.empty())
             detach(0);
+        push_focus(true);
         for (int i = 0; i < 3; i++) {
             release_all_keys();
             input_poll();
@@ -72,6 +73,47 @@ TEST_F(InputFixture, KeysBecomeVirtualKeyCodes)
     EXPECT_EQ(input_new_key(), 0x62);
     EXPECT_EQ(input_key_down(0), 0);
     EXPECT_EQ(input_key_down(256), 0);
+}
+
+TEST_F(InputFixture, KeysReadAsReleasedWhileTheWindowIsInTheBackground)
+{
+    push_key(SDL_SCANCODE_X, true);
+    input_poll();
+    ASSERT_EQ(input_key_down(0x58), 1);
+    push_focus(false);
+    for (int poll = 0; poll < 2; poll++) {
+        input_poll();
+        EXPECT_EQ(input_key_down(0x58), 0) << "poll " << poll;
+        EXPECT_EQ(input_new_key(), 0) << "poll " << poll;
+    }
+    push_focus(true);
+    input_poll();
+    EXPECT_EQ(input_key_down(0x58), 1);
+    EXPECT_EQ(input_new_key(), 0x58) << "a key still held when the focus returns is new";
+    input_poll();
+    EXPECT_EQ(input_new_key(), 0);
+}
+
+TEST_F(InputFixture, ShiftCtrlAndAltAreCapturedByTheirGenericCodesWithNames)
+{
+    struct Case {
+        SDL_Scancode scancode;
+        int code;
+        const char* name;
+    } cases[] = {
+        {SDL_SCANCODE_LSHIFT, 0x10, "Shift"}, {SDL_SCANCODE_RSHIFT, 0x10, "Shift"},
+        {SDL_SCANCODE_LCTRL, 0x11, "Ctrl"},   {SDL_SCANCODE_RCTRL, 0x11, "Ctrl"},
+        {SDL_SCANCODE_LALT, 0x12, "Alt"},     {SDL_SCANCODE_RALT, 0x12, "Alt"},
+    };
+    for (const Case& c : cases) {
+        push_key(c.scancode, true);
+        input_poll();
+        int key = input_new_key();
+        EXPECT_EQ(key, c.code) << SDL_GetScancodeName(c.scancode);
+        EXPECT_STREQ(input_key_name(key), c.name) << SDL_GetScancodeName(c.scancode);
+        push_key(c.scancode, false);
+        input_poll();
+    }
 }
 
 TEST(Input, Names)
