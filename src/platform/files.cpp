@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <mutex>
 #include <string>
 
@@ -92,28 +91,47 @@ int file_write(const char* path, const void* data, int size)
     return rename(temp.c_str(), target.c_str()) == 0;
 }
 
-static void copy_text(char* out, int size, const char* a, size_t a_len, const char* b)
+// Writes `a_len` bytes of `a` followed by `b` into `out`; 0, with `out`
+// empty, when they do not fit: a path cut short would name another file.
+static int join(char* out, int size, const char* a, size_t a_len, const char* b)
 {
     if (size <= 0)
-        return;
-    snprintf(out, (size_t)size, "%.*s%s", (int)a_len, a, b);
+        return 0;
+    size_t b_len = strlen(b);
+    if (a_len + b_len >= (size_t)size) {
+        out[0] = 0;
+        return 0;
+    }
+    memcpy(out, a, a_len);
+    memcpy(out + a_len, b, b_len + 1);
+    return 1;
 }
 
-void file_exe_relative(const char* path, char* out, int size)
+static bool is_absolute(const char* path)
 {
-    bool absolute = path[0] != 0 && (path[1] == ':' || path[0] == '\\' || path[0] == '/');
-    if (absolute) {
-        copy_text(out, size, "", 0, path);
-        return;
-    }
-    const char* exe = file_exe_path();
-    const char* slash = strrchr(exe, '/');
-    size_t folder = slash ? (size_t)(slash - exe) + 1 : 0;
-    copy_text(out, size, exe, folder, path);
+    return path[0] != 0 && (path[1] == ':' || path[0] == '\\' || path[0] == '/');
+}
+
+// `path` itself if absolute, else `folder_len` bytes of `folder` followed by it.
+static int resolve_in(const char* folder, size_t folder_len, const char* path, char* out, int size)
+{
+    if (is_absolute(path))
+        return join(out, size, "", 0, path);
+    if (!join(out, size, folder, folder_len, path))
+        return 0;
     // The settings' default paths separate folders with '\' ("saves\..."),
     // which names the folder here too.
-    for (char* c = out + std::min(folder, strlen(out)); *c; c++) {
+    for (char* c = out + folder_len; *c; c++) {
         if (*c == '\\')
             *c = '/';
     }
+    return 1;
+}
+
+int file_exe_relative(const char* path, char* out, int size)
+{
+    const char* exe = file_exe_path();
+    const char* slash = strrchr(exe, '/');
+    size_t folder = slash ? (size_t)(slash - exe) + 1 : 0;
+    return resolve_in(exe, folder, path, out, size);
 }

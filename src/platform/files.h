@@ -15,8 +15,9 @@ int file_read(const char* path, void* buffer, int size);
 int file_write(const char* path, const void* data, int size);
 
 // Writes `path` itself into `out` if it is absolute, else the program's folder
-// followed by `path` with each '\' made a '/'. `out` is always terminated.
-void file_exe_relative(const char* path, char* out, int size);
+// followed by `path` with each '\' made a '/'. Returns 1, or 0 with `out`
+// empty when the result does not fit in `size` bytes.
+int file_exe_relative(const char* path, char* out, int size);
 
 // The program's own full path ("" if it cannot be found).
 const char* file_exe_path();

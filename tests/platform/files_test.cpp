@@ -63,10 +63,33 @@ TEST(Files, ExeRelativeKeepsAbsolutePathsAndPrefixesTheRest)
     };
     for (const Case& c : cases) {
         char out[4096];
-        file_exe_relative(c.path, out, sizeof out);
+        EXPECT_EQ(file_exe_relative(c.path, out, sizeof out), 1) << c.path;
         EXPECT_EQ(std::string(out), c.expected) << c.path;
     }
-    char small[4];
-    file_exe_relative("/abcdef", small, sizeof small);
-    EXPECT_STREQ(small, "/ab");
+}
+
+// A path one byte too long for the buffer is refused whole, never cut short
+// into the name of another file.
+TEST(Files, ExeRelativeRefusesAPathThatDoesNotFit)
+{
+    std::string name = "saves/memcard1.mcd";
+    size_t fits = exe_folder().size() + name.size() + 1;
+    struct Case {
+        const char* path;
+        size_t size;
+        int ok;
+        std::string expected;
+    } cases[] = {
+        {"/abc", 5, 1, "/abc"},
+        {"/abcdef", 4, 0, ""},
+        {"/abc", 4, 0, ""},
+        {name.c_str(), fits, 1, exe_folder() + name},
+        {name.c_str(), fits - 1, 0, ""},
+        {"saves\\memcard1.mcd", fits - 1, 0, ""},
+    };
+    for (const Case& c : cases) {
+        std::string out(c.size, 'x');
+        EXPECT_EQ(file_exe_relative(c.path, out.data(), (int)c.size), c.ok) << c.path << " in " << c.size;
+        EXPECT_EQ(std::string(out.c_str()), c.expected) << c.path << " in " << c.size;
+    }
 }

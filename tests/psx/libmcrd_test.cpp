@@ -7,6 +7,7 @@
 
 #include "../support/test_files.h"
 #include "../support/test_log.h"
+#include "platform/files.h"
 #include "psx/memory.h"
 
 using Bytes = std::vector<uint8_t>;
@@ -201,6 +202,26 @@ TEST_F(MemcardFixture, WritesWithoutAPathFail)
     size_t mark = test_log_mark();
     EXPECT_EQ(MemCardCreateFile(0, "ONE", 1), McErrCardInvalid);
     EXPECT_EQ(test_log_since(mark), (std::vector<std::string>{"memory card: cannot write "}));
+}
+
+// A relative path the settings allow (up to 1023 characters) but that does
+// not fit once the folder is put in front: no card file is read or written,
+// not even under the path cut short.
+TEST_F(MemcardFixture, APathThatDoesNotFitOnceResolvedIsNoPath)
+{
+    std::string folders;
+    while (folders.size() < 1000)
+        folders += "cut/";
+    std::string relative = folders + "memcard1.mcd";
+    ASSERT_LT(relative.size(), 1024u);
+    psx_set_memcard_path(relative.c_str());
+    ASSERT_EQ(accept(0), McErrNone);
+    size_t mark = test_log_mark();
+    EXPECT_EQ(MemCardCreateFile(0, "ONE", 1), McErrCardInvalid);
+    EXPECT_EQ(test_log_since(mark), (std::vector<std::string>{"memory card: cannot write "}));
+    std::string exe = file_exe_path();
+    struct stat info;
+    EXPECT_NE(stat((exe.substr(0, exe.rfind('/') + 1) + "cut").c_str(), &info), 0) << "a card was written";
 }
 
 TEST_F(MemcardFixture, ChecksumsAreWrittenButNeverVerifiedOnReading)
