@@ -315,7 +315,7 @@ int settings_save_to(const char* path)
 // 0 when the path does not fit: the settings are then neither read nor saved.
 static int settings_path(char* out, int size)
 {
-    return file_exe_relative(SETTINGS_FILE_NAME, out, size);
+    return file_folder_path(FILE_FOLDER_CONFIG, SETTINGS_FILE_NAME, out, size);
 }
 
 void settings_load()

@@ -447,7 +447,13 @@ static void print_usage()
            "  CV_AUTOSTART  start the chosen disc at once\n"
            "  CV_MUTE       use no sound device\n"
            "  CV_NATIVE     the console's own resolution, no enhancements\n"
-           "  CV_LEAVE=N    end each run at frame N\n");
+           "  CV_LEAVE=N    end each run at frame N\n"
+           "files:\n"
+           "  settings.ini        in $XDG_CONFIG_HOME/corvane-pool/ (by default ~/.config/corvane-pool/)\n"
+           "  corvane_pool.log    in $XDG_DATA_HOME/corvane-pool/ (by default ~/.local/share/corvane-pool/)\n"
+           "  saves/memcard1.mcd  the memory card, in the log's folder; a relative card path in the\n"
+           "                      settings starts from there\n"
+           "  A settings.ini beside the program makes it portable: these files then stay beside it.\n");
 }
 
 int host_main(int argc, char** argv)

@@ -70,7 +70,7 @@ static void set_checksum(uint8_t* f)
 // written, rather than read from and written to a file the player did not name.
 void psx_set_memcard_path(const char* path)
 {
-    if (!path || !path[0] || !file_exe_relative(path, s_path, sizeof s_path))
+    if (!path || !path[0] || !file_folder_path(FILE_FOLDER_DATA, path, s_path, sizeof s_path))
         s_path[0] = 0;
 }
 

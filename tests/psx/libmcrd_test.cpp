@@ -209,6 +209,7 @@ TEST_F(MemcardFixture, WritesWithoutAPathFail)
 // not even under the path cut short.
 TEST_F(MemcardFixture, APathThatDoesNotFitOnceResolvedIsNoPath)
 {
+    TestEnv data("XDG_DATA_HOME", dir.c_str());
     std::string folders;
     while (folders.size() < 1000)
         folders += "cut/";
@@ -219,9 +220,19 @@ TEST_F(MemcardFixture, APathThatDoesNotFitOnceResolvedIsNoPath)
     size_t mark = test_log_mark();
     EXPECT_EQ(MemCardCreateFile(0, "ONE", 1), McErrCardInvalid);
     EXPECT_EQ(test_log_since(mark), (std::vector<std::string>{"memory card: cannot write "}));
-    std::string exe = file_exe_path();
     struct stat info;
-    EXPECT_NE(stat((exe.substr(0, exe.rfind('/') + 1) + "cut").c_str(), &info), 0) << "a card was written";
+    EXPECT_NE(stat((dir + "corvane-pool").c_str(), &info), 0) << "a card was written";
+}
+
+// The default card path is relative, with '\' between folders: the card goes
+// into the player's data folder, whatever the current folder is.
+TEST_F(MemcardFixture, ARelativePathStartsFromTheDataFolder)
+{
+    TestEnv data("XDG_DATA_HOME", dir.c_str());
+    psx_set_memcard_path("saves\\memcard1.mcd");
+    ASSERT_EQ(accept(0), McErrNone);
+    ASSERT_EQ(MemCardCreateFile(0, "ONE", 1), McErrNone);
+    EXPECT_EQ(test_read_file(dir + "corvane-pool/saves/memcard1.mcd").size(), (size_t)MC_CARD_SIZE);
 }
 
 TEST_F(MemcardFixture, ChecksumsAreWrittenButNeverVerifiedOnReading)

@@ -94,11 +94,11 @@ int run_program(const std::vector<std::string>& args, std::function<void(Watch&)
     return host_main((int)words.size(), argv.data());
 }
 
-void remove_beside_program(const char* name)
+std::string settings_file()
 {
     char path[4096];
-    file_exe_relative(name, path, sizeof path);
-    remove(path);
+    EXPECT_EQ(file_folder_path(FILE_FOLDER_CONFIG, SETTINGS_FILE_NAME, path, sizeof path), 1);
+    return path;
 }
 
 struct ProgramTest : testing::Test {
@@ -112,7 +112,7 @@ struct ProgramTest : testing::Test {
     }
     void SetUp() override
     {
-        remove_beside_program(SETTINGS_FILE_NAME);
+        remove(settings_file().c_str());
         for (const char* name : {"CV_AUTOSTART", "CV_LEAVE", "CV_NATIVE", "CV_MUTE"})
             unsetenv(name);
     }
@@ -369,7 +369,9 @@ TEST_F(ProgramTest, HelpListsTheOptionsAndAnUnknownOptionFails)
     testing::internal::CaptureStdout();
     EXPECT_EQ(run_program({"--help"}, nullptr), 0);
     std::string help = testing::internal::GetCapturedStdout();
-    for (const char* word : {"--disc PATH", "CV_AUTOSTART", "CV_MUTE", "CV_NATIVE", "CV_LEAVE"})
+    for (const char* word : {"--disc PATH", "CV_AUTOSTART", "CV_MUTE", "CV_NATIVE", "CV_LEAVE",
+                             "$XDG_CONFIG_HOME/corvane-pool/", "~/.config/corvane-pool/",
+                             "$XDG_DATA_HOME/corvane-pool/", "~/.local/share/corvane-pool/", "portable"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
     testing::internal::CaptureStdout();
     EXPECT_EQ(run_program({"--frobnicate"}, nullptr), 2);
