@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -378,20 +379,41 @@ TEST_F(ProgramTest, HelpListsTheOptionsAndAnUnknownOptionFails)
     EXPECT_NE(testing::internal::GetCapturedStdout().find("usage"), std::string::npos);
 }
 
+// A copy of the demo disc's raw image (playable without its cue sheet) in a
+// folder deep enough that its path is `length` characters long at least.
+static std::string demo_image_copy_at_depth(const std::string& cue, size_t length)
+{
+    std::string folder = test_temp_dir();
+    while (folder.size() + 8 < length)
+        folder += "deep/";
+    std::filesystem::create_directories(folder);
+    std::string copy = folder + "demo.bin";
+    std::filesystem::copy_file(cue.substr(0, cue.size() - 4) + ".bin", copy);
+    return copy;
+}
+
 // CV_AUTOSTART starts only a disc the launcher found playable: with a file
-// that is no disc the launcher opens instead.
+// that is no disc, or the game's disc at a path too long for the settings to
+// keep, the launcher opens instead, and the disc the settings name is not
+// started in its place.
 TEST_F(ProgramTest, AutostartSkipsADiscThatIsNotPlayable)
 {
     setenv("CV_AUTOSTART", "1", 1);
     std::string not_a_disc = test_temp_dir() + "notes.iso";
     test_write_text(not_a_disc, "not a disc");
-    int code = run_program({"--disc", not_a_disc}, [&](Watch& w) {
-        if (w.launcher_pumps == 5)
-            push_key(SDL_SCANCODE_ESCAPE, true);
-    });
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(s_watch.runs, 0);
-    EXPECT_EQ(s_watch.launcher_pumps, 5);
+    std::string far = demo_image_copy_at_depth(s_disc, SETTINGS_PATH_SIZE);
+    for (const std::string& disc : {not_a_disc, far}) {
+        std::string kept = "[disc]\npath = " + s_disc + "\n";
+        ASSERT_EQ(file_write(settings_file().c_str(), kept.data(), (int)kept.size()), 1);
+        int code = run_program({"--disc", disc}, [&](Watch& w) {
+            if (w.launcher_pumps == 5)
+                push_key(SDL_SCANCODE_ESCAPE, true);
+        });
+        EXPECT_EQ(code, 0) << disc;
+        EXPECT_EQ(s_watch.runs, 0) << disc;
+        EXPECT_EQ(s_watch.launcher_pumps, 5) << disc;
+        EXPECT_EQ(std::string(g_settings_pc.disc_path), s_disc) << disc;
+    }
 }
 
 // CV_LEAVE ends each run at its frame; a value longer than 15 characters
