@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <stdlib.h>
 
 #include <string>
@@ -14,6 +15,10 @@ static void use_own_folders()
 {
     std::string exe = file_exe_path();
     std::string folder = exe.substr(0, exe.rfind('/') + 1);
+    if (folder.empty()) {
+        fprintf(stderr, "cannot find the test program's folder\n");
+        exit(1);
+    }
     setenv("XDG_CONFIG_HOME", (folder + "config").c_str(), 1);
     setenv("XDG_DATA_HOME", (folder + "data").c_str(), 1);
     remove((folder + FILE_SETTINGS_NAME).c_str());
