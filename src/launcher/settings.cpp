@@ -320,21 +320,25 @@ int settings_save_to(const char* path)
     return file_write(path, text.data(), (int)text.size());
 }
 
-static void settings_path(char* out, int size)
+// 0 when the path does not fit: the settings are then neither read nor saved.
+static int settings_path(char* out, int size)
 {
-    file_exe_relative(SETTINGS_FILE_NAME, out, size);
+    return file_folder_path(FILE_FOLDER_CONFIG, SETTINGS_FILE_NAME, out, size);
 }
 
 void settings_load()
 {
     char path[FILE_PATH_SIZE];
-    settings_path(path, sizeof path);
-    settings_load_from(path);
+    if (settings_path(path, sizeof path)) {
+        settings_load_from(path);
+    } else {
+        settings_defaults(&g_settings_pc);
+        s_load_failed = false;
+    }
 }
 
 int settings_save()
 {
     char path[FILE_PATH_SIZE];
-    settings_path(path, sizeof path);
-    return settings_save_to(path);
+    return settings_path(path, sizeof path) && settings_save_to(path);
 }

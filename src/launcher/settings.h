@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/files.h"
 #include "platform/input.h"
 
-// Every user setting, kept in "settings.ini" beside the program.
+// Every user setting, kept in "settings.ini" in the player's config folder,
+// or beside the program, which it then makes portable (see platform/files.h).
 
 // The console controller's buttons, in the order the settings file lists
 // their bindings.
@@ -54,14 +56,14 @@ struct Settings {
     int volume_music;
     int volume_effects;
     ControllerConfig players[2];
-    char memcard_path[SETTINGS_PATH_SIZE];
+    char memcard_path[SETTINGS_PATH_SIZE];  // relative to the data folder unless absolute
     int cpu_fast_forward;
     int skip_intro;
 };
 
 extern Settings g_settings_pc;
 
-#define SETTINGS_FILE_NAME "settings.ini"
+#define SETTINGS_FILE_NAME FILE_SETTINGS_NAME
 
 void settings_defaults(Settings* s);
 void settings_default_keys(ControllerConfig* c, int player);

@@ -3,11 +3,11 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <mutex>
 #include <string>
 
@@ -52,11 +52,15 @@ int file_read(const char* path, void* buffer, int size)
 
 // Creates every folder named by the path up to one of its separators; a
 // separator at the start or directly after a drive colon names no folder.
-static void create_parent_folders(const std::string& path)
+// The folders hold the player's settings, cards and log, so they are the
+// user's alone, as the XDG base directories ask; folders that exist keep
+// their mode.
+void file_create_folders(const char* path)
 {
-    for (size_t i = 1; i < path.size(); i++) {
-        if ((path[i] == '/' || path[i] == '\\') && path[i - 1] != ':')
-            mkdir(path.substr(0, i).c_str(), 0777);
+    std::string text(path);
+    for (size_t i = 1; i < text.size(); i++) {
+        if ((text[i] == '/' || text[i] == '\\') && text[i - 1] != ':')
+            mkdir(text.substr(0, i).c_str(), 0700);
     }
 }
 
@@ -78,7 +82,7 @@ int file_write(const char* path, const void* data, int size)
 {
     std::string target(path);
     std::string temp = target + ".tmp";
-    create_parent_folders(target);
+    file_create_folders(path);
     int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return 0;
@@ -92,28 +96,118 @@ int file_write(const char* path, const void* data, int size)
     return rename(temp.c_str(), target.c_str()) == 0;
 }
 
-static void copy_text(char* out, int size, const char* a, size_t a_len, const char* b)
+// Writes `a_len` bytes of `a` followed by `b` into `out`; 0, with `out`
+// empty, when they do not fit: a path cut short would name another file.
+static int join(char* out, int size, const char* a, size_t a_len, const char* b)
 {
     if (size <= 0)
-        return;
-    snprintf(out, (size_t)size, "%.*s%s", (int)a_len, a, b);
+        return 0;
+    size_t b_len = strlen(b);
+    if (a_len + b_len >= (size_t)size) {
+        out[0] = 0;
+        return 0;
+    }
+    memcpy(out, a, a_len);
+    memcpy(out + a_len, b, b_len + 1);
+    return 1;
 }
 
-void file_exe_relative(const char* path, char* out, int size)
+static bool is_absolute(const char* path)
 {
-    bool absolute = path[0] != 0 && (path[1] == ':' || path[0] == '\\' || path[0] == '/');
-    if (absolute) {
-        copy_text(out, size, "", 0, path);
-        return;
-    }
-    const char* exe = file_exe_path();
-    const char* slash = strrchr(exe, '/');
-    size_t folder = slash ? (size_t)(slash - exe) + 1 : 0;
-    copy_text(out, size, exe, folder, path);
+    return path[0] != 0 && (path[1] == ':' || path[0] == '\\' || path[0] == '/');
+}
+
+// `path` itself if absolute, else `folder_len` bytes of `folder` followed by it.
+static int resolve_in(const char* folder, size_t folder_len, const char* path, char* out, int size)
+{
+    if (is_absolute(path))
+        return join(out, size, "", 0, path);
+    if (!join(out, size, folder, folder_len, path))
+        return 0;
     // The settings' default paths separate folders with '\' ("saves\..."),
     // which names the folder here too.
-    for (char* c = out + std::min(folder, strlen(out)); *c; c++) {
+    for (char* c = out + folder_len; *c; c++) {
         if (*c == '\\')
             *c = '/';
     }
+    return 1;
+}
+
+int file_exe_relative(const char* path, char* out, int size)
+{
+    const char* exe = file_exe_path();
+    const char* slash = strrchr(exe, '/');
+    size_t folder = slash ? (size_t)(slash - exe) + 1 : 0;
+    return resolve_in(exe, folder, path, out, size);
+}
+
+// --- The player's folders --------------------------------------------------
+
+// The XDG base directories count a relative value as invalid, to be ignored
+// like an unset one; so is a relative $HOME, which would make the folders
+// depend on the current folder.
+static bool is_absolute_folder(const char* folder)
+{
+    return folder && folder[0] == '/';
+}
+
+// `folder` without its trailing slashes, followed by `tail`.
+static std::string folder_under(const char* folder, const char* tail)
+{
+    std::string text(folder);
+    while (!text.empty() && text.back() == '/')
+        text.pop_back();
+    return text + tail;
+}
+
+int file_choose_folder(FileFolder which, const FileFolderInputs* in, char* out, int size)
+{
+    bool config = which == FILE_FOLDER_CONFIG;
+    const char* xdg = config ? in->xdg_config_home : in->xdg_data_home;
+    const char* in_home = config ? "/.config/" FILE_APP_FOLDER "/" : "/.local/share/" FILE_APP_FOLDER "/";
+    std::string folder;
+    if (in->portable)
+        folder = in->exe_folder;
+    else if (is_absolute_folder(xdg))
+        folder = folder_under(xdg, "/" FILE_APP_FOLDER "/");
+    else if (is_absolute_folder(in->home))
+        folder = folder_under(in->home, in_home);
+    else  // no home to speak of: the files stay where they always were
+        folder = in->exe_folder;
+    return join(out, size, folder.data(), folder.size(), "");
+}
+
+static std::string exe_folder()
+{
+    std::string exe = file_exe_path();
+    return exe.substr(0, exe.rfind('/') + 1);
+}
+
+// A settings file beside a program whose folder is known.
+static int settings_beside_program()
+{
+    std::string folder = exe_folder();
+    struct stat info;
+    return !folder.empty() && stat((folder + FILE_SETTINGS_NAME).c_str(), &info) == 0;
+}
+
+int file_folder(FileFolder which, char* out, int size)
+{
+    std::string exe = exe_folder();
+    FileFolderInputs in = {getenv("HOME"), getenv("XDG_CONFIG_HOME"), getenv("XDG_DATA_HOME"), exe.c_str(),
+                           settings_beside_program()};
+    return file_choose_folder(which, &in, out, size);
+}
+
+int file_folder_path(FileFolder which, const char* path, char* out, int size)
+{
+    if (is_absolute(path))
+        return join(out, size, "", 0, path);
+    char folder[FILE_PATH_MAX];
+    if (!file_folder(which, folder, sizeof folder)) {
+        if (size > 0)
+            out[0] = 0;
+        return 0;
+    }
+    return resolve_in(folder, strlen(folder), path, out, size);
 }

@@ -67,13 +67,12 @@ static void set_checksum(uint8_t* f)
     f[CHECKSUM_BYTE] = sum;
 }
 
+// A path that does not fit is no path: the card then is blank and is never
+// written, rather than read from and written to a file the player did not name.
 void psx_set_memcard_path(const char* path)
 {
-    if (!path || !path[0]) {
+    if (!path || !path[0] || !file_folder_path(FILE_FOLDER_DATA, path, s_path, sizeof s_path))
         s_path[0] = 0;
-        return;
-    }
-    file_exe_relative(path, s_path, sizeof s_path);
 }
 
 static void format_image()

@@ -39,7 +39,10 @@ struct DIRENTRY {
 };
 static_assert(sizeof(DIRENTRY) == 40 && __builtin_offsetof(DIRENTRY, head) == 32);
 
-// The card file's path, relative to the program's folder unless absolute.
+// The card file's path, relative to the player's data folder (the program's
+// folder when it is portable, see platform/files.h) unless absolute.
+// An empty path, or one that does not fit once resolved, leaves no path: the
+// card reads as blank and every write fails.
 void psx_set_memcard_path(const char* path);
 
 void MemCardInit(int shared_with_pad);

@@ -20,8 +20,11 @@ int psx_log_open()
 {
     std::lock_guard<std::recursive_mutex> held(s_log_lock);
     if (!s_log) {
+        // A path that does not fit means no log file at all.
         char path[LOG_PATH_MAX];
-        file_exe_relative(PSX_LOG_NAME, path, sizeof path);
+        if (!file_folder_path(FILE_FOLDER_DATA, PSX_LOG_NAME, path, sizeof path))
+            return 0;
+        file_create_folders(path);
         s_log = fopen(path, "we");
         if (s_log)
             s_log_fd = fileno(s_log);

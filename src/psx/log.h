@@ -1,7 +1,8 @@
 #pragma once
 
-// The runtime's log, "corvane_pool.log" beside the program, created anew at
-// each start; one line per call, flushed at once.
+// The runtime's log, "corvane_pool.log" in the player's data folder (beside
+// the program when it is portable, see platform/files.h), created anew at each
+// start; one line per call, flushed at once.
 
 #define PSX_LOG_NAME "corvane_pool.log"
 

@@ -200,6 +200,40 @@ TEST(Settings, AFileThatCannotBeReadIsNeverOverwritten)
     EXPECT_EQ(settings_save_to(fresh.c_str()), 1) << "a missing file is simply created";
 }
 
+// The file lives in the player's config folder, made when first saved.
+TEST(Settings, TheFileIsKeptInTheConfigFolder)
+{
+    std::string dir = test_temp_dir();
+    TestEnv config("XDG_CONFIG_HOME", (dir + "config").c_str());
+    settings_load();
+    EXPECT_TRUE(same(g_settings_pc, defaults())) << "no file yet";
+    g_settings_pc.volume_music = 40;
+    ASSERT_EQ(settings_save(), 1);
+    settings_defaults(&g_settings_pc);
+    settings_load_from((dir + "config/corvane-pool/settings.ini").c_str());
+    EXPECT_EQ(g_settings_pc.volume_music, 40);
+    settings_defaults(&g_settings_pc);
+    settings_load();
+    EXPECT_EQ(g_settings_pc.volume_music, 40);
+}
+
+// A config folder too long for a path: the settings are the defaults and are
+// never saved, not even under the path cut short.
+TEST(Settings, AConfigFolderThatDoesNotFitIsNeitherReadNorWritten)
+{
+    std::string dir = test_temp_dir();
+    std::string long_folder = dir;
+    while (long_folder.size() < 4080)
+        long_folder += "deep/";
+    TestEnv config("XDG_CONFIG_HOME", long_folder.c_str());
+    g_settings_pc.volume_music = 40;
+    settings_load();
+    EXPECT_TRUE(same(g_settings_pc, defaults()));
+    EXPECT_EQ(settings_save(), 0);
+    struct stat info;
+    EXPECT_NE(stat((dir + "deep").c_str(), &info), 0) << "something was written";
+}
+
 TEST(Settings, TheDefaultsAreWrittenInTheFilesLayout)
 {
     std::string path = test_temp_dir() + "settings.ini";

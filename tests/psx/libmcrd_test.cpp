@@ -7,6 +7,7 @@
 
 #include "../support/test_files.h"
 #include "../support/test_log.h"
+#include "platform/files.h"
 #include "psx/memory.h"
 
 using Bytes = std::vector<uint8_t>;
@@ -213,6 +214,37 @@ TEST_F(MemcardFixture, WritesWithoutAPathFail)
     size_t mark = test_log_mark();
     EXPECT_EQ(MemCardCreateFile(0, "ONE", 1), McErrCardInvalid);
     EXPECT_EQ(test_log_since(mark), (std::vector<std::string>{"memory card: cannot write "}));
+}
+
+// A relative path the settings allow (up to 1023 characters) but that does
+// not fit once the folder is put in front: no card file is read or written,
+// not even under the path cut short.
+TEST_F(MemcardFixture, APathThatDoesNotFitOnceResolvedIsNoPath)
+{
+    TestEnv data("XDG_DATA_HOME", dir.c_str());
+    std::string folders;
+    while (folders.size() < 1000)
+        folders += "cut/";
+    std::string relative = folders + "memcard1.mcd";
+    ASSERT_LT(relative.size(), 1024u);
+    psx_set_memcard_path(relative.c_str());
+    ASSERT_EQ(accept(0), McErrNone);
+    size_t mark = test_log_mark();
+    EXPECT_EQ(MemCardCreateFile(0, "ONE", 1), McErrCardInvalid);
+    EXPECT_EQ(test_log_since(mark), (std::vector<std::string>{"memory card: cannot write "}));
+    struct stat info;
+    EXPECT_NE(stat((dir + "corvane-pool").c_str(), &info), 0) << "a card was written";
+}
+
+// The default card path is relative, with '\' between folders: the card goes
+// into the player's data folder, whatever the current folder is.
+TEST_F(MemcardFixture, ARelativePathStartsFromTheDataFolder)
+{
+    TestEnv data("XDG_DATA_HOME", dir.c_str());
+    psx_set_memcard_path("saves\\memcard1.mcd");
+    ASSERT_EQ(accept(0), McErrNone);
+    ASSERT_EQ(MemCardCreateFile(0, "ONE", 1), McErrNone);
+    EXPECT_EQ(test_read_file(dir + "corvane-pool/saves/memcard1.mcd").size(), (size_t)MC_CARD_SIZE);
 }
 
 TEST_F(MemcardFixture, ChecksumsAreWrittenButNeverVerifiedOnReading)

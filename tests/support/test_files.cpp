@@ -46,6 +46,25 @@ void test_write_text(const std::string& path, const std::string& text)
     test_write_file(path, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
+TestEnv::TestEnv(const char* variable, const char* value) : name(variable)
+{
+    const char* before = getenv(variable);
+    was_set = before != nullptr;
+    old = before ? before : "";
+    if (value)
+        setenv(variable, value, 1);
+    else
+        unsetenv(variable);
+}
+
+TestEnv::~TestEnv()
+{
+    if (was_set)
+        setenv(name.c_str(), old.c_str(), 1);
+    else
+        unsetenv(name.c_str());
+}
+
 std::vector<uint8_t> test_read_file(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);

@@ -19,3 +19,17 @@ std::vector<uint8_t> test_read_file(const std::string& path);
 // The limit ends with the child. Returns what `body` returned (0 to 255), or
 // -1 when the child did not end normally.
 int test_with_file_size_limit(uint64_t limit, const std::function<int()>& body);
+
+// Sets an environment variable (unsets it for null) until the end of the
+// scope, then puts its old value back, so that the tests after it in the same
+// program see the environment they started with.
+struct TestEnv {
+    TestEnv(const char* name, const char* value);
+    ~TestEnv();
+    TestEnv(const TestEnv&) = delete;
+    TestEnv& operator=(const TestEnv&) = delete;
+
+    std::string name;
+    std::string old;
+    bool was_set;
+};

@@ -2,15 +2,16 @@
 
 #include <fstream>
 #include <sstream>
+#include <string>
 
-#include "platform/files.h"
 #include "psx/log.h"
 
+// The file the log has open, wherever its folder was when it was opened: a
+// test may change the folders afterwards.
 static std::string read_log()
 {
-    char path[4096];
-    file_exe_relative(PSX_LOG_NAME, path, sizeof path);
-    std::ifstream in(path, std::ios::binary);
+    psx_log_open();
+    std::ifstream in("/proc/self/fd/" + std::to_string(psx_log_fd()), std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
     return text.str();

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-// Reading back the runtime's log beside the test program.
+// Reading back the runtime's log (in the test program's data folder).
 
 // The log's current length; pass it to test_log_since.
 size_t test_log_mark();

@@ -81,11 +81,20 @@ static int playable(int status)
     return status == DISC_OTHER_DUMP || status == DISC_OK;
 }
 
-// Checks a disc image; a playable one becomes the settings' disc.
+// Checks a disc image; a playable one becomes the settings' disc. A path
+// too long for the settings is refused unopened, like a file that is no disc:
+// found playable but not kept, it would have PLAY start the disc the settings
+// still name.
 static void check_disc(const char* path, int remember)
 {
+    if (strlen(path) >= sizeof g_settings_pc.disc_path) {
+        s_disc_status = DISC_UNREADABLE;
+        snprintf(s_disc_detail, sizeof s_disc_detail, "The file's path is too long (over %d characters).",
+                 (int)sizeof g_settings_pc.disc_path - 1);
+        return;
+    }
     s_disc_status = disc_check(path, s_disc_detail, (int)sizeof s_disc_detail);
-    if (remember && playable(s_disc_status) && strlen(path) < sizeof g_settings_pc.disc_path) {
+    if (remember && playable(s_disc_status)) {
         snprintf(g_settings_pc.disc_path, sizeof g_settings_pc.disc_path, "%s", path);
         settings_save();
     }

@@ -458,7 +458,8 @@ static void saves_tab()
     section("MEMORY CARD");
     row("File");
     ImGui::InputText("##memcard_path", g_settings_pc.memcard_path, sizeof g_settings_pc.memcard_path);
-    paragraph("A relative path starts from the program's folder.");
+    paragraph("A relative path starts from ~/.local/share/corvane-pool ($XDG_DATA_HOME/corvane-pool when it is "
+              "set), or from the program's folder when settings.ini lies beside the program.");
 }
 
 void settings_tab(int tab)

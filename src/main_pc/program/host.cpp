@@ -493,7 +493,13 @@ static void print_usage()
            "                record the game's sound to this WAV file\n"
            "  CV_VRAM_DUMP=N,N...\n"
            "                at these frames write vram_N.bmp and shot_N.bmp (the video memory\n"
-           "                and the picture) into the current folder\n");
+           "                and the picture) into the current folder\n"
+           "files:\n"
+           "  settings.ini        in $XDG_CONFIG_HOME/corvane-pool/ (by default ~/.config/corvane-pool/)\n"
+           "  corvane_pool.log    in $XDG_DATA_HOME/corvane-pool/ (by default ~/.local/share/corvane-pool/)\n"
+           "  saves/memcard1.mcd  the memory card, in the log's folder; a relative card path in the\n"
+           "                      settings starts from there\n"
+           "  A settings.ini beside the program makes it portable: these files then stay beside it.\n");
 }
 
 int host_main(int argc, char** argv)

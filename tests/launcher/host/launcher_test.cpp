@@ -241,6 +241,38 @@ TEST_F(LauncherTest, ADroppedDiscIsCheckedAndOnlyAPlayableOneIsKept)
     EXPECT_EQ(std::string(g_settings_pc.disc_path), copy) << "and is saved";
 }
 
+// A disc whose path the settings can keep (up to 1023 characters) is
+// checked and kept; a longer one is refused like a file that is no disc,
+// and PLAY is not offered, rather than starting the disc kept before.
+TEST_F(LauncherTest, ADiscWhosePathCannotBeKeptIsRefused)
+{
+    std::string game = write_disc("corvane.iso", "SKOR_375.19");
+    const struct {
+        size_t length;
+        int kept;
+    } CASES[] = {{SETTINGS_PATH_SIZE - 1, 1}, {SETTINGS_PATH_SIZE, 0}, {3000, 0}};
+    for (const auto& c : CASES) {
+        std::string folder = test_temp_dir();
+        while (folder.size() + 100 < c.length)
+            folder += "long/";
+        std::filesystem::create_directories(folder);
+        std::string far = folder + std::string(c.length - folder.size() - 4, 'c') + ".iso";
+        ASSERT_EQ(far.size(), c.length);
+        std::filesystem::copy_file(game, far);
+        snprintf(g_settings_pc.disc_path, sizeof g_settings_pc.disc_path, "%s", game.c_str());
+        start();
+        launcher_choose_disc(far.c_str());
+        EXPECT_EQ(launcher_disc_playable(), c.kept) << c.length;
+        EXPECT_EQ(std::string(g_settings_pc.disc_path), c.kept ? far : game) << c.length;
+        Frame picture = settle();
+        const uint8_t* dot = picture.at(DOT_X, DOT_Y);
+        if (!c.kept) {
+            EXPECT_GT(dot[0], 200) << c.length;
+            EXPECT_LT(dot[1], 150) << "the status shows in red";
+        }
+    }
+}
+
 TEST_F(LauncherTest, TheControllerNavigatesTheLauncher)
 {
     SDL_Joystick* pad = attach();

@@ -103,11 +103,11 @@ int run_program(const std::vector<std::string>& args, std::function<void(Watch&)
     return host_main((int)words.size(), argv.data());
 }
 
-void remove_beside_program(const char* name)
+std::string settings_file()
 {
     char path[4096];
-    file_exe_relative(name, path, sizeof path);
-    remove(path);
+    EXPECT_EQ(file_folder_path(FILE_FOLDER_CONFIG, SETTINGS_FILE_NAME, path, sizeof path), 1);
+    return path;
 }
 
 struct ProgramTest : testing::Test {
@@ -121,7 +121,7 @@ struct ProgramTest : testing::Test {
     }
     void SetUp() override
     {
-        remove_beside_program(SETTINGS_FILE_NAME);
+        remove(settings_file().c_str());
         for (const char* name : {"CV_AUTOSTART", "CV_LEAVE", "CV_NATIVE", "CV_MUTE"})
             unsetenv(name);
     }
@@ -395,27 +395,50 @@ TEST_F(ProgramTest, HelpListsTheOptionsAndAnUnknownOptionFails)
     testing::internal::CaptureStdout();
     EXPECT_EQ(run_program({"--help"}, nullptr), 0);
     std::string help = testing::internal::GetCapturedStdout();
-    for (const char* word : {"--disc PATH", "CV_AUTOSTART", "CV_MUTE", "CV_NATIVE", "CV_LEAVE"})
+    for (const char* word : {"--disc PATH", "CV_AUTOSTART", "CV_MUTE", "CV_NATIVE", "CV_LEAVE",
+                             "$XDG_CONFIG_HOME/corvane-pool/", "~/.config/corvane-pool/",
+                             "$XDG_DATA_HOME/corvane-pool/", "~/.local/share/corvane-pool/", "portable"})
         EXPECT_NE(help.find(word), std::string::npos) << word;
     testing::internal::CaptureStdout();
     EXPECT_EQ(run_program({"--frobnicate"}, nullptr), 2);
     EXPECT_NE(testing::internal::GetCapturedStdout().find("usage"), std::string::npos);
 }
 
+// A copy of the demo disc's raw image (playable without its cue sheet) in a
+// folder deep enough that its path is `length` characters long at least.
+static std::string demo_image_copy_at_depth(const std::string& cue, size_t length)
+{
+    std::string folder = test_temp_dir();
+    while (folder.size() + 8 < length)
+        folder += "deep/";
+    std::filesystem::create_directories(folder);
+    std::string copy = folder + "demo.bin";
+    std::filesystem::copy_file(cue.substr(0, cue.size() - 4) + ".bin", copy);
+    return copy;
+}
+
 // CV_AUTOSTART starts only a disc the launcher found playable: with a file
-// that is no disc the launcher opens instead.
+// that is no disc, or the game's disc at a path too long for the settings to
+// keep, the launcher opens instead, and the disc the settings name is not
+// started in its place.
 TEST_F(ProgramTest, AutostartSkipsADiscThatIsNotPlayable)
 {
     setenv("CV_AUTOSTART", "1", 1);
     std::string not_a_disc = test_temp_dir() + "notes.iso";
     test_write_text(not_a_disc, "not a disc");
-    int code = run_program({"--disc", not_a_disc}, [&](Watch& w) {
-        if (w.launcher_pumps == 5)
-            push_key(SDL_SCANCODE_ESCAPE, true);
-    });
-    EXPECT_EQ(code, 0);
-    EXPECT_EQ(s_watch.runs, 0);
-    EXPECT_EQ(s_watch.launcher_pumps, 5);
+    std::string far = demo_image_copy_at_depth(s_disc, SETTINGS_PATH_SIZE);
+    for (const std::string& disc : {not_a_disc, far}) {
+        std::string kept = "[disc]\npath = " + s_disc + "\n";
+        ASSERT_EQ(file_write(settings_file().c_str(), kept.data(), (int)kept.size()), 1);
+        int code = run_program({"--disc", disc}, [&](Watch& w) {
+            if (w.launcher_pumps == 5)
+                push_key(SDL_SCANCODE_ESCAPE, true);
+        });
+        EXPECT_EQ(code, 0) << disc;
+        EXPECT_EQ(s_watch.runs, 0) << disc;
+        EXPECT_EQ(s_watch.launcher_pumps, 5) << disc;
+        EXPECT_EQ(std::string(g_settings_pc.disc_path), s_disc) << disc;
+    }
 }
 
 // CV_LEAVE ends each run at its frame; a value longer than 15 characters
