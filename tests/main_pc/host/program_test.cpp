@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -133,6 +134,22 @@ struct ProgramTest : testing::Test {
 };
 
 std::string ProgramTest::s_disc;
+
+// The current folder is `folder` until the end of the scope.
+struct InFolder {
+    explicit InFolder(const std::string& folder) : before(getcwd(nullptr, 0))
+    {
+        EXPECT_EQ(chdir(folder.c_str()), 0);
+    }
+    ~InFolder()
+    {
+        EXPECT_EQ(chdir(before), 0);
+        free(before);
+    }
+    InFolder(const InFolder&) = delete;
+    InFolder& operator=(const InFolder&) = delete;
+    char* before;
+};
 
 // The lines of `log` that contain the patterns, in this order.
 void expect_in_order(const std::vector<std::string>& log, const std::vector<std::string>& patterns)
@@ -485,15 +502,14 @@ TEST_F(ProgramTest, LeaveEndsTheRunAtItsFrameUnlessTooLong)
 // A disc named relative to the current folder is kept by its full path.
 TEST_F(ProgramTest, ADiscNamedRelativelyIsKeptByItsFullPath)
 {
-    std::string folder = s_disc.substr(0, s_disc.rfind('/'));
-    char* before = getcwd(nullptr, 0);
-    ASSERT_EQ(chdir(folder.c_str()), 0);
-    int code = run_program({"--disc", "demo.cue"}, [&](Watch& w) {
-        if (w.launcher_pumps == 3)
-            push_key(SDL_SCANCODE_ESCAPE, true);
-    });
-    EXPECT_EQ(chdir(before), 0);
-    free(before);
+    int code;
+    {
+        InFolder in_disc_folder(s_disc.substr(0, s_disc.rfind('/')));
+        code = run_program({"--disc", "demo.cue"}, [&](Watch& w) {
+            if (w.launcher_pumps == 3)
+                push_key(SDL_SCANCODE_ESCAPE, true);
+        });
+    }
     EXPECT_EQ(code, 0);
     EXPECT_EQ(std::string(g_settings_pc.disc_path), s_disc);
 }
@@ -502,13 +518,10 @@ TEST_F(ProgramTest, ADiscNamedRelativelyIsKeptByItsFullPath)
 // dumps of a drawn frame hold the picture the game displays.
 TEST_F(ProgramTest, ScriptedButtonsAndFrameDumps)
 {
-    setenv("CV_AUTOSTART", "1", 1);
-    setenv("CV_INPUT", "10-12:cross", 1);
-    setenv("CV_VRAM_DUMP", "20", 1);
-    setenv("CV_LEAVE", "25", 1);
+    TestEnv autostart("CV_AUTOSTART", "1"), input("CV_INPUT", "10-12:cross"), dumps("CV_VRAM_DUMP", "20"),
+        leave("CV_LEAVE", "25");
     std::string folder = test_temp_dir();
-    char* before = getcwd(nullptr, 0);
-    ASSERT_EQ(chdir(folder.c_str()), 0);
+    std::unique_ptr<InFolder> in_folder = std::make_unique<InFolder>(folder);
     std::vector<int> cross_frames;
     int code = run_program({"--disc", s_disc}, [&](Watch& w) {
         if (w.in_game) {
@@ -529,10 +542,7 @@ TEST_F(ProgramTest, ScriptedButtonsAndFrameDumps)
             push_key(SDL_SCANCODE_ESCAPE, true);
         }
     });
-    EXPECT_EQ(chdir(before), 0);
-    free(before);
-    for (const char* name : {"CV_INPUT", "CV_VRAM_DUMP", "CV_LEAVE"})
-        unsetenv(name);
+    in_folder.reset();
     EXPECT_EQ(code, 0);
     EXPECT_EQ(cross_frames, (std::vector<int>{10, 11, 12}));
 
@@ -556,12 +566,9 @@ TEST_F(ProgramTest, ScriptedButtonsAndFrameDumps)
 // forward) write no dumps.
 TEST_F(ProgramTest, SkippedFramesWriteNoDumps)
 {
-    setenv("CV_AUTOSTART", "1", 1);
-    setenv("CV_VRAM_DUMP", "3,4,5", 1);
-    setenv("CV_LEAVE", "8", 1);
+    TestEnv autostart("CV_AUTOSTART", "1"), dumps("CV_VRAM_DUMP", "3,4,5"), leave("CV_LEAVE", "8");
     std::string folder = test_temp_dir();
-    char* before = getcwd(nullptr, 0);
-    ASSERT_EQ(chdir(folder.c_str()), 0);
+    std::unique_ptr<InFolder> in_folder = std::make_unique<InFolder>(folder);
     bool intro_seen = false;
     int code = run_program({"--disc", s_disc}, [&](Watch& w) {
         if (w.in_game && w.game_pumps == 4) {
@@ -572,10 +579,7 @@ TEST_F(ProgramTest, SkippedFramesWriteNoDumps)
         if (!w.in_game && w.runs == 1 && w.launcher_pumps == 1)
             push_key(SDL_SCANCODE_ESCAPE, true);
     });
-    EXPECT_EQ(chdir(before), 0);
-    free(before);
-    unsetenv("CV_VRAM_DUMP");
-    unsetenv("CV_LEAVE");
+    in_folder.reset();
     EXPECT_EQ(code, 0);
     ASSERT_TRUE(intro_seen) << "the frames were not skipped";
     EXPECT_TRUE(std::filesystem::is_empty(folder));
