@@ -39,11 +39,12 @@ run_ctest() {
 
 # One test program under memcheck, in its own folder (the programs write
 # files beside themselves), its output kept in memcheck.log there. A program
-# that runs more than 20 minutes under valgrind is taken for hung.
+# that runs more than 40 minutes under valgrind (the window programs take
+# several on a busy machine) is taken for hung.
 memcheck_one() {
   local program=$1 suppressions=$2
   (cd "$(dirname "$program")" &&
-    timeout -k 10 1200 valgrind -q --error-exitcode=99 --leak-check=no --suppressions="$suppressions" \
+    timeout -k 10 2400 valgrind -q --error-exitcode=99 --leak-check=no --suppressions="$suppressions" \
       "./$(basename "$program")" --gtest_brief=1 >memcheck.log 2>&1)
   local status=$?
   if [ $status -eq 0 ]; then
