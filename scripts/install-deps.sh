@@ -5,6 +5,8 @@
 set -euo pipefail
 
 build=(cmake ninja-build g++ make libgtest-dev)
+# ccache keeps rebuilds short; the build uses it when it is there.
+build+=(ccache)
 # The window and sound output: SDL2, the OpenGL headers, and Mesa's drivers,
 # whose software renderer gives the headless tests an OpenGL 3.3 context.
 build+=(libsdl2-dev libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0)

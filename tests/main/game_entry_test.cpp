@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "../support/test_files.h"
+#include "../support/test_disc.h"
 #include "../support/test_log.h"
+#include "../support/test_run.h"
 #include "disc/disc.h"
-#include "iso_writer.h"
 #include "main/globals.h"
 #include "main/main.h"
 #include "psx/libetc.h"
@@ -39,29 +39,12 @@ Bytes overlay_image(uint8_t seed, size_t size)
     return image;
 }
 
-Bytes boot_executable()
-{
-    Bytes exe(2048 + 2048, 0);
-    psx_write32(exe.data() + 24, 0x80010000u);
-    psx_write32(exe.data() + 28, 2048);
-    return exe;
-}
-
 std::vector<IsoFile> game_disc()
 {
-    return {
-        {"SYSTEM.CNF", {'S', 'K', 'O', 'R'}},
-        {"SKOR_375.19", boot_executable()},
-        {"DATA/TITLE.PAK", lz_literals(overlay_image(1, 5000))},
-        {"DATA/GAME.PAK", lz_literals(overlay_image(2, 7000))},
-    };
-}
-
-void open_disc(const std::vector<IsoFile>& files)
-{
-    std::string path = test_temp_dir() + "game.iso";
-    test_write_file(path, iso_build(files, "CORVANE"));
-    ASSERT_EQ(disc_open(path.c_str()), 1);
+    std::vector<IsoFile> files = test_boot_files(test_executable(0x80010000u, 2048, Bytes(2048)));
+    files.push_back({"DATA/TITLE.PAK", lz_literals(overlay_image(1, 5000))});
+    files.push_back({"DATA/GAME.PAK", lz_literals(overlay_image(2, 7000))});
+    return files;
 }
 
 std::vector<IsoFile> replace(std::vector<IsoFile> files, const std::string& path, const Bytes& data)
@@ -78,16 +61,15 @@ std::vector<IsoFile> without(std::vector<IsoFile> files, const std::string& path
     return files;
 }
 
-// What the frame hook saw: for each stretch of blanks in one overlay, which
-// overlay, how many blanks, and whether the overlay area held its image.
+// What the vertical blanks saw: for each stretch of blanks in one overlay,
+// which overlay, how many blanks, and whether the overlay area held its
+// image.
 struct Stretch {
     int part;
     int blanks;
     bool image_in_place;
 };
 std::vector<Stretch> s_stretches;
-int s_blank_limit;
-int s_blanks;
 
 bool overlay_in_place(int part)
 {
@@ -125,22 +107,16 @@ int stand_in_entry()
     return main_run(PROGRAMS);
 }
 
-int recording_hook()
+void record(int)
 {
     int part = pc_overlay_loaded();
     if (s_stretches.empty() || s_stretches.back().part != part)
         s_stretches.push_back({part, 0, overlay_in_place(part)});
     s_stretches.back().blanks++;
-    return ++s_blanks < s_blank_limit;
 }
 
 struct GameEntryFixture : testing::Test {
-    void SetUp() override
-    {
-        s_stretches.clear();
-        s_blanks = 0;
-        s_blank_limit = 1000;
-    }
+    void SetUp() override { s_stretches.clear(); }
     void TearDown() override { disc_close(); }
 };
 
@@ -148,15 +124,14 @@ struct GameEntryFixture : testing::Test {
 
 TEST_F(GameEntryFixture, OverlaysTakeTurnsEachFreshlyLoaded)
 {
-    open_disc(game_disc());
+    ASSERT_TRUE(test_open_disc(game_disc()));
     // Title, play, title, play, then into the title.
-    s_blank_limit = 2 * (TITLE_FRAMES + PLAY_FRAMES + TITLE_FRAMES + PLAY_FRAMES) + 4;
     size_t mark = test_log_mark();
-    psx_run_game(stand_in_entry, recording_hook);
+    test_run_frames(stand_in_entry, 2 * (TITLE_FRAMES + PLAY_FRAMES + TITLE_FRAMES + PLAY_FRAMES) + 3, record);
 
     ASSERT_EQ(s_stretches.size(), 5u);
     const int parts[] = {PART_TITLE, PART_GAME, PART_TITLE, PART_GAME, PART_TITLE};
-    const int blanks[] = {2 * TITLE_FRAMES, 2 * PLAY_FRAMES, 2 * TITLE_FRAMES, 2 * PLAY_FRAMES, 4};
+    const int blanks[] = {2 * TITLE_FRAMES, 2 * PLAY_FRAMES, 2 * TITLE_FRAMES, 2 * PLAY_FRAMES, 3};
     for (size_t i = 0; i < 5; i++) {
         EXPECT_EQ(s_stretches[i].part, parts[i]) << i;
         EXPECT_EQ(s_stretches[i].blanks, blanks[i]) << "the overlay's variables start anew: " << i;
@@ -175,9 +150,8 @@ TEST_F(GameEntryFixture, OverlaysTakeTurnsEachFreshlyLoaded)
 
 TEST_F(GameEntryFixture, ResidentVariablesCarryAcrossSwitchesAndResetPerRun)
 {
-    open_disc(game_disc());
-    s_blank_limit = 150;
-    psx_run_game(stand_in_entry, recording_hook);
+    ASSERT_TRUE(test_open_disc(game_disc()));
+    test_run_frames(stand_in_entry, 149);
     EXPECT_EQ(g_vsync_count, 149) << "the game's callback counted every blank but the stopping one";
     EXPECT_EQ(g_options.music, 1);
     EXPECT_EQ(g_options.guide[1], 1);
@@ -200,14 +174,14 @@ struct GameEntryFailure : GameEntryFixture, testing::WithParamInterface<BrokenDi
 
 TEST_P(GameEntryFailure, EndsTheRunWithALogLine)
 {
-    open_disc(GetParam().files);
+    ASSERT_TRUE(test_open_disc(GetParam().files));
     size_t mark = test_log_mark();
-    psx_run_game(stand_in_entry, recording_hook);
+    int blanks = test_run_frames(stand_in_entry, 1000, record);
     Lines log = test_log_since(mark);
     const Lines& tail = GetParam().tail;
     ASSERT_GE(log.size(), tail.size());
     EXPECT_EQ(Lines(log.end() - (long)tail.size(), log.end()), tail);
-    EXPECT_LT(s_blanks, 100);
+    EXPECT_LT(blanks, 100);
 }
 
 static const std::string NOT_FOUND = "CdSearchFile: \\DATA\\GAME.PAK;1 not found";

@@ -73,6 +73,8 @@ TEST(Threads, LockIsRecursiveAndExcludesOtherThreads)
         threads_unlock(lock);
     });
     threads_unlock(lock);
+    // The other thread has had time to take the lock if it could: a short
+    // look can only miss a fault here, never invent one.
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
     EXPECT_FALSE(taken.load());
     threads_unlock(lock);

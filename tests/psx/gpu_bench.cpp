@@ -9,7 +9,7 @@
 #include <random>
 #include <vector>
 
-#include "gpu_words.h"
+#include "../support/gpu_words.h"
 #include "psx/memory.h"
 
 namespace {

@@ -6,7 +6,8 @@
 #include <random>
 #include <vector>
 
-#include "gpu_words.h"
+#include "../support/gpu_words.h"
+#include "../support/test_golden.h"
 
 namespace {
 
@@ -196,6 +197,48 @@ TEST_F(Raster, LinesRoundToTheNearestPixelFromEitherEnd)
     gpu_reset();
     feed({cmd(0x40, WHITE), pos(0, 0), pos(1024, 0)});
     EXPECT_EQ(vram(0, 0), 0) << "a segment 1024 columns long is dropped";
+}
+
+// One picture of each kind of primitive, as a later change to the
+// rasteriser would show it: a flat triangle's edges, a dithered Gouraud
+// quad, a textured quad with transparent texels, the four blend modes over
+// a bar, and a Gouraud line.
+TEST_F(Raster, EachKindOfPrimitiveAsAPicture)
+{
+    feed({0x02000000 | rgb(40, 40, 40), pos(0, 0), pos(160, 64)});
+    flat_triangle(4, 4, 36, 4, 4, 36);
+
+    feed({0xE1000000 | 1 << 9});
+    feed({cmd(0x38, rgb(255, 0, 0)), pos(42, 4), rgb(0, 255, 0), pos(78, 4), rgb(0, 0, 255), pos(42, 36),
+          rgb(255, 255, 255), pos(78, 36)});
+
+    // A 16 x 16 4-bit checker of 4 x 4 blocks (indices 1 and 2), its middle
+    // block transparent (index 0), at column 512; the table at row 480.
+    for (int v = 0; v < 16; v++) {
+        for (int u = 0; u < 16; u++) {
+            int index = (u / 4 + v / 4) % 2 + 1;
+            if (u / 4 == 1 && v / 4 == 1)
+                index = 0;
+            vram(512 + u / 4, v) = (uint16_t)(vram(512 + u / 4, v) | index << (u % 4 * 4));
+        }
+    }
+    vram(1, 480) = 0x03FF;  // yellow
+    vram(2, 480) = 0x7FE0;  // cyan
+    const uint32_t page = tpage(512, 0, 0, 0), table = clut(0, 480);
+    feed({cmd(0x2C, rgb(128, 128, 128)), pos(84, 4), uv(0, 0, table), pos(116, 4), uv(15, 0, page), pos(84, 36),
+          uv(0, 15), pos(116, 36), uv(15, 15)});
+
+    feed({0xE1000000});
+    feed({cmd(FLAT_QUAD, rgb(0, 0, 160)), pos(0, 40), pos(160, 40), pos(0, 58), pos(160, 58)});
+    for (int mode = 0; mode < 4; mode++) {
+        int x = 6 + mode * 38;
+        feed({0xE1000000 | tpage(0, 0, mode, 0)});
+        feed({cmd(FLAT_QUAD | SEMI, rgb(200, 120, 80)), pos(x, 36), pos(x + 28, 36), pos(x, 62), pos(x + 28, 62)});
+    }
+    feed({0xE1000000});
+    feed({cmd(0x50, rgb(255, 255, 0)), pos(120, 6), rgb(255, 0, 255), pos(156, 30)});
+
+    EXPECT_TRUE(vram_matches_golden("psx/raster_primitives", {0, 0, 160, 64}));
 }
 
 // ---------------------------------------------------- reference comparison

@@ -8,7 +8,7 @@
 
 #include "../support/test_files.h"
 #include "../support/test_log.h"
-#include "gpu_words.h"
+#include "../support/gpu_words.h"
 #include "psx/memory.h"
 #include "psx/pgxp.h"
 

@@ -4,10 +4,10 @@
 
 #include <string>
 
+#include "../support/test_disc.h"
 #include "../support/test_files.h"
 #include "../support/test_log.h"
 #include "disc/disc.h"
-#include "iso_writer.h"
 #include "psx/memory.h"
 
 using Lines = std::vector<std::string>;
@@ -22,9 +22,7 @@ struct LibcdFixture : testing::Test {
         std::vector<uint8_t> fill(16 * 2048);
         for (size_t i = 0; i < fill.size(); i++)
             fill[i] = (uint8_t)(i / 2048);
-        std::string path = test_temp_dir() + "cd.iso";
-        test_write_file(path, iso_build({{"DATA/FILL.BIN", fill}, {"DATA/AVERYLONGFILENAME.BIN", {1}}}, "CD"));
-        ASSERT_EQ(disc_open(path.c_str()), 1);
+        ASSERT_TRUE(test_open_disc({{"DATA/FILL.BIN", fill}, {"DATA/AVERYLONGFILENAME.BIN", {1}}}, "CD"));
         ASSERT_EQ(disc_find_file("/DATA/FILL.BIN", &fill_lba, nullptr), 1);
         CdInit();
     }

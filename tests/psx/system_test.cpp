@@ -2,14 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <future>
 #include <string>
+#include <thread>
 
+#include "../support/test_disc.h"
 #include "../support/test_files.h"
 #include "../support/test_log.h"
 #include "disc/disc.h"
-#include "iso_writer.h"
 #include "psx/gpu.h"
 #include "psx/libetc.h"
 #include "psx/libgpu.h"
@@ -24,37 +23,12 @@ PSX_PART_MAIN static int s_run_variable = 42;
 
 namespace {
 
-// A console executable: a 2048-byte header with the text's load address and
-// size, then the text.
-std::vector<uint8_t> executable(uint32_t t_addr, uint32_t t_size, const std::vector<uint8_t>& text)
-{
-    std::vector<uint8_t> exe(2048 + text.size(), 0);
-    memcpy(exe.data(), "PS-X EXE", 8);
-    psx_write32(exe.data() + 24, t_addr);
-    psx_write32(exe.data() + 28, t_size);
-    if (!text.empty())
-        memcpy(exe.data() + 2048, text.data(), text.size());
-    return exe;
-}
-
 std::vector<uint8_t> pattern(size_t size)
 {
     std::vector<uint8_t> bytes(size);
     for (size_t i = 0; i < size; i++)
         bytes[i] = (uint8_t)(i * 7 + 1);
     return bytes;
-}
-
-void open_disc_with(const std::vector<IsoFile>& files)
-{
-    std::string path = test_temp_dir() + "boot.iso";
-    test_write_file(path, iso_build(files, "TEST"));
-    ASSERT_EQ(disc_open(path.c_str()), 1);
-}
-
-void open_boot_disc(uint32_t t_addr, uint32_t t_size, const std::vector<uint8_t>& text)
-{
-    open_disc_with({{"SYSTEM.CNF", {'B', 'O', 'O', 'T'}}, {"SKOR_375.19", executable(t_addr, t_size, text)}});
 }
 
 // The game entry of the next run.
@@ -88,17 +62,24 @@ struct RunFixture : testing::Test {
         psx_set_sound_realtime(0);
         psx_set_audio_sink(nullptr);
         psx_set_pad_reader(nullptr);
-        open_boot_disc(0x80010000u, 4096, pattern(4096));
+        ASSERT_TRUE(test_open_boot_disc(0x80010000u, 4096, pattern(4096)));
     }
     void TearDown() override { disc_close(); }
 };
 
-// Whether another thread can take a sound frame within a second, i.e. the
-// sound lock is free.
+// Whether the sound lock is free: this thread (the game's) holds it no more,
+// and then another thread, the audio thread's stand-in, takes a sound frame.
+// The holds are counted first, so that a held lock fails the test instead of
+// blocking the other thread for ever.
 bool audio_thread_gets_a_frame(int16_t* out)
 {
-    auto done = std::async(std::launch::async, [out] { psx_sound_frame(out); });
-    return done.wait_for(std::chrono::seconds(1)) == std::future_status::ready;
+    int holds = libetc_sound_lock_release();
+    libetc_sound_lock_restore(holds);
+    if (holds != 0)
+        return false;
+    std::thread audio([out] { psx_sound_frame(out); });
+    audio.join();
+    return true;
 }
 
 }  // namespace
@@ -293,7 +274,7 @@ struct BootFailure : RunFixture, testing::WithParamInterface<BootCase> {};
 TEST_P(BootFailure, EndsTheRunBeforeTheGame)
 {
     const BootCase& c = GetParam();
-    open_boot_disc(c.t_addr, c.t_size, pattern(c.text_size));
+    ASSERT_TRUE(test_open_boot_disc(c.t_addr, c.t_size, pattern(c.text_size)));
     static bool s_game_ran;
     s_game_ran = false;
     s_game = [] {
@@ -315,7 +296,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(RunFixture, AMissingExecutableEndsTheRun)
 {
-    open_disc_with({{"SYSTEM.CNF", {'B'}}});
+    ASSERT_TRUE(test_open_disc({{"SYSTEM.CNF", {'B'}}}));
     size_t mark = test_log_mark();
     psx_run_game(s_game, counting_hook);
     EXPECT_EQ(test_log_since(mark), (Lines{"cannot read /SKOR_375.19;1", "game stopped"}));
@@ -325,7 +306,7 @@ TEST_F(RunFixture, TextEndingAtTheTopOfRamLoadsWithoutWritingPastIt)
 {
     // The last sector is partial: only its first bytes may land.
     std::vector<uint8_t> text = pattern(0x1800);
-    open_boot_disc(0x80200000u - 0x1010, 0x1010, text);
+    ASSERT_TRUE(test_open_boot_disc(0x80200000u - 0x1010, 0x1010, text));
     static bool s_loaded;
     s_game = [] {
         s_loaded = true;
@@ -336,7 +317,7 @@ TEST_F(RunFixture, TextEndingAtTheTopOfRamLoadsWithoutWritingPastIt)
     ASSERT_TRUE(s_loaded);
     EXPECT_EQ(memcmp(psx_ptr(0x80200000u - 0x1010), text.data(), 0x1010), 0);
 
-    open_boot_disc(0x80010000u, 100, text);
+    ASSERT_TRUE(test_open_boot_disc(0x80010000u, 100, text));
     psx_run_game(s_game, counting_hook);
     EXPECT_EQ(memcmp(psx_ptr(0x80010000u), text.data(), 100), 0);
     EXPECT_EQ(*(uint8_t*)psx_ptr(0x80010000u + 100), 0) << "bytes past the text stay clear";

@@ -25,6 +25,7 @@ static char s_dropped[FILE_DIALOG_PATH_MAX];
 static int s_drop_open;   // between the start and the end of one drop
 static int s_drop_taken;  // that drop's first file has been seen
 static FramePacer s_pacer;
+static int s_paced;  // presents wait for the next 60 Hz frame
 static PlatformRect s_drag_area;
 static int s_dragging;
 static SDL_Point s_drag_mouse;   // pointer position when the drag began
@@ -138,6 +139,14 @@ static int open_window()
     return 1;
 }
 
+// The offscreen and dummy drivers show nothing: no one watches their frames
+// at a steady rate.
+static bool headless_driver()
+{
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && (strcmp(driver, "offscreen") == 0 || strcmp(driver, "dummy") == 0);
+}
+
 int platform_init(const PlatformConfig* config)
 {
     s_config = *config;
@@ -163,6 +172,7 @@ int platform_init(const PlatformConfig* config)
     SDL_ShowWindow(s_window);
     s_swap_interval = -1;
     frame_pacer_start(&s_pacer, (int64_t)SDL_GetPerformanceFrequency(), counter_now());
+    s_paced = !headless_driver();
     return 1;
 }
 
@@ -289,7 +299,20 @@ void platform_present()
         s_swap_interval = interval;
     }
     SDL_GL_SwapWindow(s_window);
-    wait_until(frame_pacer_advance(&s_pacer, counter_now()));
+    if (s_paced)
+        wait_until(frame_pacer_advance(&s_pacer, counter_now()));
+}
+
+void platform_set_paced(int paced)
+{
+    if (paced && !s_paced)
+        frame_pacer_start(&s_pacer, (int64_t)SDL_GetPerformanceFrequency(), counter_now());
+    s_paced = paced != 0;
+}
+
+int platform_paced()
+{
+    return s_paced;
 }
 
 // Turns the rows of `rgba` upside down, in place.

@@ -10,7 +10,8 @@
 // open-file dialog, message boxes and the DPI scale. Main thread only.
 //
 // Headless runs (tests, CI) set SDL_VIDEODRIVER=offscreen: the window then
-// exists only in memory and OpenGL renders in software.
+// exists only in memory, OpenGL renders in software and frames are not
+// paced, so that a run goes as fast as the machine allows.
 
 struct SDL_Window;
 union SDL_Event;
@@ -43,9 +44,16 @@ int platform_pump();
 // and clears it to 0xRRGGBB.
 void platform_clear(uint32_t rgb);
 
-// Shows the back buffer and waits until the next frame is due (60 per
-// second); with vsync on, the swap also waits for the display's refresh.
+// Shows the back buffer and, when paced, waits until the next frame is due
+// (60 per second); with vsync on, the swap also waits for the display's
+// refresh.
 void platform_present();
+
+// Presents are paced unless the window is headless (SDL's offscreen or
+// dummy video driver); platform_init decides anew each time. A test of the
+// pacing itself turns it on.
+void platform_set_paced(int paced);
+int platform_paced();
 
 // Reads the back buffer, before platform_present, as RGBA rows from the top.
 // Writes width x height x 4 bytes into `rgba` and the size into *width and

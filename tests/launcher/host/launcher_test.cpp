@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "../../support/test_disc.h"
 #include "../../support/test_files.h"
 #include "../../support/test_input.h"
-#include "iso_writer.h"
 #include "launcher/settings.h"
 #include "launcher/ui/launcher.h"
 #include "launcher/ui/launcher_parts.h"
@@ -25,10 +25,7 @@ namespace {
 std::string write_disc(const std::string& name, const char* boot)
 {
     std::string text = std::string("BOOT = cdrom:\\") + boot + ";1\r\nTCB = 4\r\n";
-    std::vector<IsoFile> files = {{"SYSTEM.CNF", std::vector<uint8_t>(text.begin(), text.end())}};
-    std::string path = test_temp_dir() + name;
-    test_write_file(path, iso_build(files, "DISC"));
-    return path;
+    return test_write_disc({{"SYSTEM.CNF", std::vector<uint8_t>(text.begin(), text.end())}}, name, "DISC");
 }
 
 void push_drop(const std::string& path)

@@ -6,11 +6,15 @@
 // The build wraps the program's calls to the window layer at link time
 // (--wrap), so that a test's script acts on the main thread at exact points:
 // before each of the program's event pumps, at each present, and when a run
-// starts and ends. Keys pushed before a pump are handled by that pump.
+// starts and ends. Keys pushed before a pump are handled by that pump. The
+// program's clock is the test's too: it advances one 60 Hz frame at each
+// pump, so that what the host does by the clock is counted in frames.
 //
-// Until the title and play programs are the game's own, a script also
-// stands in for what they would show the host (a computer's turn, the title
-// screen past its intro) through the host's view of the game.
+// These tests are of the host, not of the game: what the game shows the
+// host (the title's intro, the title screen, a menu, play, a computer's
+// turn) is set by the script through the host's view of the game, whatever
+// the title and play programs do meanwhile. The game runs underneath as it
+// would, and the keys reach it too.
 
 #include <gtest/gtest.h>
 #include <imgui/imgui.h>
@@ -43,6 +47,7 @@
 extern "C" {
 int __real__Z13platform_pumpv();
 void __real__Z16platform_presentv();
+uint32_t __real__Z17platform_ticks_msv();
 void __real__Z20launcher_set_in_gamei(int in_game);
 void __real__Z18psx_set_pad_readerPFiiE(PsxPadReader reader);
 void __real__Z14game_view_readP8GameView(GameView* view);
@@ -52,6 +57,9 @@ namespace {
 
 // A safety net: a script that never ends the program is cut short.
 const int PUMP_LIMIT = 2000;
+// The program's clock at its start, and its step at each pump.
+const uint32_t CLOCK_START_MS = 1000000;
+const uint32_t FRAME_MS = 16;
 
 // What the program did, as seen through the wrapped calls.
 struct Watch {
@@ -60,7 +68,7 @@ struct Watch {
     int runs = 0;
     int game_pumps = 0;      // pumps in the current run
     int launcher_pumps = 0;  // pumps since the launcher last came back
-    std::vector<int> parts;  // the overlay parts of the current run, as they changed
+    uint32_t clock_ms = CLOCK_START_MS;
     int presents = 0;
     int settings_frames = 0;  // presented frames showing the in-game settings
     PsxPadReader pad_reader = nullptr;
@@ -83,11 +91,24 @@ void release_keys()
         push_key(key, false);
 }
 
-void note_part(Watch& w)
+// What the host's view of the game says, in the shapes the scripts use.
+void title_intro(GameView& view, int timer)
 {
-    int part = pc_overlay_loaded();
-    if (w.parts.empty() || w.parts.back() != part)
-        w.parts.push_back(part);
+    view.overlay = PART_TITLE;
+    view.menu_screen = MENU_TITLE;
+    view.intro_timer = timer;
+}
+
+void title_screen(GameView& view)
+{
+    title_intro(view, -1);
+}
+
+void playing(GameView& view, int game_state, int player)
+{
+    view.overlay = PART_GAME;
+    view.game_state = game_state;
+    view.player = player;
 }
 
 // Runs the program with a script; its exit code.
@@ -169,12 +190,11 @@ extern "C" int __wrap__Z13platform_pumpv()
 {
     Watch& w = s_watch;
     w.pumps++;
-    if (w.in_game) {
+    w.clock_ms += FRAME_MS;
+    if (w.in_game)
         w.game_pumps++;
-        note_part(w);
-    } else {
+    else
         w.launcher_pumps++;
-    }
     if (w.pumps > PUMP_LIMIT && !w.cut_short) {
         w.cut_short = true;
         SDL_Event quit = {};
@@ -197,13 +217,17 @@ extern "C" void __wrap__Z16platform_presentv()
     __real__Z16platform_presentv();
 }
 
+extern "C" uint32_t __wrap__Z17platform_ticks_msv()
+{
+    return s_watch.clock_ms;
+}
+
 extern "C" void __wrap__Z20launcher_set_in_gamei(int in_game)
 {
     Watch& w = s_watch;
     if (in_game) {
         w.runs++;
         w.game_pumps = 0;
-        w.parts.clear();
     } else {
         w.launcher_pumps = 0;
     }
@@ -224,17 +248,19 @@ extern "C" void __wrap__Z18psx_set_pad_readerPFiiE(PsxPadReader reader)
     __real__Z18psx_set_pad_readerPFiiE(reader);
 }
 
-// PLAY with Enter; in the play overlay F1 opens the settings and Esc closes
-// them without ending the run; Triangle on the computer's turn fast-forwards
-// and is hidden from the game while held; when the title overlay comes back,
-// Esc (held ten frames) ends the run; the launcher stays up until a new Esc
-// press quits it.
+// PLAY with Enter. The title's intro is skipped: its frames are run unseen,
+// with a black frame every 100 ms or so. In play F1 opens the settings and
+// Esc closes them without ending the run; Triangle on the computer's turn
+// fast-forwards and is hidden from the game while held; Esc (held ten
+// frames) ends the run; the launcher stays up until a new Esc press quits
+// it.
 TEST_F(ProgramTest, PlayThenEscBackToTheLauncherThenQuit)
 {
-    int settings_at = 0, intro_presents = -1, esc_at = 0;
+    const int INTRO_PUMPS = 70;
+    const int PLAY = INTRO_PUMPS + 1;  // the first pump in play
+    int intro_presents = -1, in_game_after_settings = -1;
     int triangle_seen_by_game = -1, triangle_held = -1;
     int launcher_pumps_after_run = 0;
-    uint32_t run_started_ms = 0, intro_ms = 0;
     size_t mark = test_log_mark();
     int code = run_program({"--disc", s_disc}, [&](Watch& w) {
         if (!w.in_game && w.runs == 0) {
@@ -242,8 +268,6 @@ TEST_F(ProgramTest, PlayThenEscBackToTheLauncherThenQuit)
                 push_key(SDL_SCANCODE_RETURN, true);
             if (w.launcher_pumps == 7)
                 push_key(SDL_SCANCODE_RETURN, false);
-            w.presents = 0;
-            run_started_ms = SDL_GetTicks();
             return;
         }
         if (!w.in_game) {
@@ -252,29 +276,27 @@ TEST_F(ProgramTest, PlayThenEscBackToTheLauncherThenQuit)
                 push_key(SDL_SCANCODE_ESCAPE, true);
             return;
         }
-        // The intro is skipped: the first title overlay runs unpaced and
-        // unseen, with a black frame about every 100 ms.
-        if (intro_presents < 0 && pc_overlay_loaded() == PART_GAME) {
-            intro_presents = w.presents;
-            intro_ms = SDL_GetTicks() - run_started_ms;
+        int since = w.game_pumps - PLAY;
+        if (since == -INTRO_PUMPS) {
+            w.presents = 0;
+            w.shows = [](GameView& view) { title_intro(view, s_watch.game_pumps); };
         }
-        if (pc_overlay_loaded() == PART_GAME && settings_at == 0) {
-            settings_at = w.pumps;
+        if (since == 0) {
+            intro_presents = w.presents;
+            w.shows = [](GameView& view) { playing(view, GAME_STATE_AIM, 0); };
             push_key(SDL_SCANCODE_F1, true);
         }
-        int since = settings_at ? w.pumps - settings_at : -1;
         if (since == 2)
             push_key(SDL_SCANCODE_F1, false);
         if (since == 5)
             push_key(SDL_SCANCODE_ESCAPE, true);
         if (since == 8)
             push_key(SDL_SCANCODE_ESCAPE, false);
-        // The computer's turn: the script stands in for the play program.
+        if (since == 10)
+            in_game_after_settings = w.in_game;
+        // The computer's turn.
         if (since == 12) {
-            w.shows = [](GameView& view) {
-                view.game_state = GAME_STATE_AIM;
-                view.player = PLAYER_COMPUTER;
-            };
+            w.shows = [](GameView& view) { playing(view, GAME_STATE_AIM, PLAYER_COMPUTER); };
             push_key(SDL_SCANCODE_S, true);  // Triangle
         }
         if (since == 15) {
@@ -282,35 +304,28 @@ TEST_F(ProgramTest, PlayThenEscBackToTheLauncherThenQuit)
             triangle_held = (controls_psx_buttons(0) & PSX_BIT_TRIANGLE) != 0;
             push_key(SDL_SCANCODE_S, false);
         }
-        if (since == 17) {
-            w.shows = [](GameView& view) {
-                view.game_state = GAME_STATE_0;
-                view.player = PLAYER_COMPUTER;
-            };
-        }
-        bool title_again = w.parts.size() >= 3 && w.parts[w.parts.size() - 2] == PART_GAME &&
-                           w.parts.back() == PART_TITLE;
-        if (title_again && esc_at == 0) {
-            esc_at = w.pumps;
+        if (since == 17)
+            w.shows = [](GameView& view) { playing(view, GAME_STATE_0, PLAYER_COMPUTER); };
+        if (since == 20)
             push_key(SDL_SCANCODE_ESCAPE, true);
-        }
-        if (esc_at && w.pumps == esc_at + 10)
+        if (since == 30)
             push_key(SDL_SCANCODE_ESCAPE, false);
     });
     EXPECT_EQ(code, 0);
     EXPECT_EQ(s_watch.runs, 1);
+    EXPECT_EQ(in_game_after_settings, 1) << "the Esc that closed the settings ended the run";
     EXPECT_EQ(launcher_pumps_after_run, 10) << "the launcher did not end at the new Esc press alone";
     EXPECT_GT(s_watch.settings_frames, 0);
     EXPECT_EQ(triangle_held, 1);
     EXPECT_EQ(triangle_seen_by_game, 0) << "Triangle reached the game while fast forward held it";
-    ASSERT_GE(intro_presents, 1);
-    EXPECT_LE(intro_presents, 2 + (int)intro_ms / 100) << "the skipped intro presented more than ~10 frames a second";
+    // The intro lasted INTRO_PUMPS frames of the program's clock.
+    const int intro_ms = INTRO_PUMPS * (int)FRAME_MS;
+    EXPECT_LE(intro_presents, 1 + intro_ms / 100) << "the skipped intro presented more than ~10 frames a second";
+    EXPECT_GE(intro_presents, intro_ms / 200) << "the skipped intro left the window unchanged too long";
     EXPECT_EQ(std::string(g_settings_pc.disc_path), s_disc);
 
     std::vector<std::string> log = test_log_since(mark);
-    expect_in_order(log, {"game started", "overlay: \\DATA\\TITLE.PAK;1 loaded", "overlay: \\DATA\\GAME.PAK;1 loaded",
-                          "fast forward on", "fast forward off",
-                          "overlay: \\DATA\\TITLE.PAK;1 loaded", "game stopped", "frames in"});
+    expect_in_order(log, {"game started", "fast forward on", "fast forward off", "game stopped", "frames in"});
     auto logged = [&](const std::string& start, const std::string& end) {
         for (const std::string& line : log) {
             if (line.rfind(start, 0) == 0 && line.size() >= end.size() &&
@@ -333,13 +348,13 @@ TEST_F(ProgramTest, OnTheTitleScreenCircleQuitsUnlessTheHiddenSequenceWantsIt)
     int code = run_program({"--disc", s_disc}, [&](Watch& w) {
         if (!w.in_game)
             return;
-        // The script stands in for the title program: the intro is over
-        // and the sequence expects Circle, then starts again.
+        // The title screen, where the sequence expects Circle, then starts
+        // again.
         if (w.game_pumps >= 3) {
             static int s_progress;
             s_progress = w.game_pumps < 7 ? 11 : 0;
             w.shows = [](GameView& view) {
-                view.intro_timer = -1;
+                title_screen(view);
                 view.cheat_progress = s_progress;
             };
         }
@@ -368,7 +383,7 @@ TEST_F(ProgramTest, OnTheTitleScreenEscQuits)
     setenv("CV_AUTOSTART", "1", 1);
     int code = run_program({"--disc", s_disc}, [&](Watch& w) {
         if (w.in_game && w.game_pumps >= 2)
-            w.shows = [](GameView& view) { view.intro_timer = -1; };
+            w.shows = title_screen;
         if (w.in_game && w.game_pumps == 3)
             push_key(SDL_SCANCODE_ESCAPE, true);
     });
@@ -475,7 +490,10 @@ TEST_F(ProgramTest, LeaveEndsTheRunAtItsFrameUnlessTooLong)
         int code = run_program({"--disc", s_disc}, [&](Watch& w) {
             // A menu past the title screen: frames are drawn, Esc ends the run.
             if (w.in_game)
-                w.shows = [](GameView& view) { view.menu_screen = MENU_MAIN; };
+                w.shows = [](GameView& view) {
+                    title_screen(view);
+                    view.menu_screen = MENU_MAIN;
+                };
             if (w.in_game && w.game_pumps == 30)
                 push_key(SDL_SCANCODE_ESCAPE, true);
             if (w.in_game && w.game_pumps == 31)

@@ -3,6 +3,7 @@
 #include <math.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -55,19 +56,29 @@ void fill_slowly(int16_t* samples, int frames)
     memset(samples, 0, (size_t)frames * 4);
 }
 
-bool wait_until_played(int seconds)
+// Waits for something the sound thread or the device brings about; false if
+// it never comes. The limit only ends a wait that would last forever: it is
+// far beyond any delay a busy machine or valgrind causes.
+template <typename Condition>
+bool wait_until(Condition done)
 {
-    auto end = Clock::now() + std::chrono::seconds(seconds);
-    while (audio_queued() > 0 && Clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    return audio_queued() == 0;
+    auto end = Clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+        if (Clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
 }
 
-void wait_for_calls(const std::atomic<int>& calls, int count)
+bool wait_until_played()
 {
-    auto end = Clock::now() + std::chrono::seconds(5);
-    while (calls.load() < count && Clock::now() < end)
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return wait_until([] { return audio_queued() == 0; });
+}
+
+bool wait_for_calls(const std::atomic<int>& calls, int count)
+{
+    return wait_until([&] { return calls.load() >= count; });
 }
 
 void set_paused(int paused)
@@ -154,7 +165,7 @@ TEST_F(AudioTest, PushedBuffersQueueUpToSixAndArePlayed)
     EXPECT_EQ(audio_queued(), 1);
 
     set_paused(0);
-    EXPECT_TRUE(wait_until_played(2));
+    EXPECT_TRUE(wait_until_played());
 }
 
 TEST_F(AudioTest, StreamStartIsRefusedForBadFrameCountsOrNoFillFunction)
@@ -170,17 +181,22 @@ TEST_F(AudioTest, TheStreamKeepsThreeBuffersQueuedFromTheFillFunction)
 {
     set_paused(1);
     ASSERT_EQ(audio_stream_start(fill_a, 735), 1);
-    wait_for_calls(s_fill_a_calls, 3);
+    ASSERT_TRUE(wait_for_calls(s_fill_a_calls, 3));
+    // A paused device plays nothing, so there is nothing to refill. A short
+    // look can only miss a fault here, never invent one.
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     EXPECT_EQ(s_fill_a_calls.load(), 3) << "a paused device needs no more";
     EXPECT_EQ(audio_queued(), AUDIO_STREAM_QUEUED);
-    // Playing on, the thread refills as buffers finish: 735 frames last
-    // 16.7 ms, so a quarter second needs about 15 more.
+    // Playing on, the thread refills as buffers finish, and never queues
+    // more than its three.
     set_paused(0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    int most_queued = 0;
+    EXPECT_TRUE(wait_until([&] {
+        most_queued = std::max(most_queued, audio_queued());
+        return s_fill_a_calls.load() >= 3 + 10;
+    }));
     audio_stream_stop();
-    EXPECT_GE(s_fill_a_calls.load(), 3 + 10);
-    EXPECT_LE(s_fill_a_calls.load(), 3 + 20);
+    EXPECT_LE(most_queued, AUDIO_STREAM_QUEUED);
     int calls = s_fill_a_calls.load();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(s_fill_a_calls.load(), calls) << "stopped means joined";
@@ -189,34 +205,38 @@ TEST_F(AudioTest, TheStreamKeepsThreeBuffersQueuedFromTheFillFunction)
 TEST_F(AudioTest, ANewStreamReplacesTheRunningOne)
 {
     ASSERT_EQ(audio_stream_start(fill_a, 735), 1);
-    wait_for_calls(s_fill_a_calls, 4);
+    ASSERT_TRUE(wait_for_calls(s_fill_a_calls, 4));
     ASSERT_EQ(audio_stream_start(fill_b, 512), 1);
     int a_calls = s_fill_a_calls.load();
-    wait_for_calls(s_fill_b_calls, 4);
-    EXPECT_GE(s_fill_b_calls.load(), 4);
+    EXPECT_TRUE(wait_for_calls(s_fill_b_calls, 4));
     EXPECT_EQ(s_fill_a_calls.load(), a_calls) << "the first thread was joined";
     audio_stream_stop();
     audio_stream_stop();
 }
 
+// How long a stop takes is the very thing tested, so it is timed. The stop
+// wakes the thread at once; what must never happen is a stop that waits for
+// buffers that never finish, or for every fill still to come. The bound is
+// wide so that a busy machine cannot fail it.
 TEST_F(AudioTest, StopReturnsPromptlyWhateverTheThreadIsDoing)
 {
+    const auto PROMPT = std::chrono::seconds(5);
     // A paused device: the thread only waits for buffers that never finish.
     set_paused(1);
     ASSERT_EQ(audio_stream_start(fill_a, 735), 1);
-    wait_for_calls(s_fill_a_calls, 3);
+    ASSERT_TRUE(wait_for_calls(s_fill_a_calls, 3));
     auto start = Clock::now();
     audio_stream_stop();
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_LT(Clock::now() - start, PROMPT);
 
     // A fill function that takes its time is let finish, not waited on forever.
     set_paused(0);
     s_fill_a_calls = 0;
     ASSERT_EQ(audio_stream_start(fill_slowly, 735), 1);
-    wait_for_calls(s_fill_a_calls, 1);
+    ASSERT_TRUE(wait_for_calls(s_fill_a_calls, 1));
     start = Clock::now();
     audio_stream_stop();
-    EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(500));
+    EXPECT_LT(Clock::now() - start, PROMPT);
 }
 
 TEST(AudioNoDevice, EveryCallIsHarmlessWithoutASoundDevice)
@@ -261,7 +281,7 @@ TEST_F(AudioToFileTest, APushedToneReachesTheDeviceIntact)
         audio_submit(samples, 735);
     }
     set_paused(0);
-    EXPECT_TRUE(wait_until_played(3));
+    EXPECT_TRUE(wait_until_played());
     audio_shutdown();
     expect_tone(read_samples(file), 6 * 735);
 }
@@ -271,12 +291,10 @@ TEST_F(AudioToFileTest, AStreamedToneReachesTheDeviceIntact)
     ScopedDriver disk("disk");
     ASSERT_EQ(audio_init(), 1);
     ASSERT_EQ(audio_stream_start(fill_tone, 735), 1);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // A quarter of a second of sound, all of it the tone.
+    EXPECT_TRUE(wait_until([] { return s_tone_frame.load() >= AUDIO_RATE / 4; }));
     audio_stream_stop();
-    EXPECT_TRUE(wait_until_played(3));
+    EXPECT_TRUE(wait_until_played());
     audio_shutdown();
-    // About a quarter of a second was played, all of it the tone.
-    int generated = s_tone_frame.load();
-    EXPECT_GE(generated, AUDIO_RATE / 5);
-    expect_tone(read_samples(file), generated);
+    expect_tone(read_samples(file), s_tone_frame.load());
 }

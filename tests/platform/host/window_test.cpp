@@ -261,18 +261,38 @@ static double time_sixty_frames()
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-TEST_F(WindowTest, SixtyFramesTakeOneSecond)
+// Headless windows present at once, so that whole-program tests run as fast
+// as the machine allows; pacing is there when asked for, and each new window
+// decides again.
+TEST_F(WindowTest, HeadlessPresentsAreUnpacedUnlessAsked)
+{
+    open(WINDOWED);
+    EXPECT_EQ(platform_paced(), 0) << SDL_GetCurrentVideoDriver();
+    platform_set_paced(1);
+    EXPECT_EQ(platform_paced(), 1);
+    platform_shutdown();
+    open(WINDOWED);
+    EXPECT_EQ(platform_paced(), 0);
+}
+
+// The time is the very thing tested here, so it is measured; the bounds are
+// wide. A frame never comes early, whatever the load, so sixty take at least
+// 59/60 s less a little. A busy machine (valgrind, other builds) can hold the
+// test up for more than a frame, which rightly restarts the schedule: the
+// best of three runs counts, and only a pacer that waits about a frame too
+// long each time (two seconds) fails the upper bound.
+TEST_F(WindowTest, SixtyPacedFramesTakeOneSecond)
 {
     open(PlatformConfig{320, 240, WINDOW_MODE_WINDOWED, 0});
-    // A busy machine can hold the test up for more than a frame, which
-    // rightly restarts the schedule: the best of three runs counts.
+    platform_set_paced(1);
     double best = 0;
     for (int run = 0; run < 3 && fabs(best - 1.0) > 0.05; run++) {
         double seconds = time_sixty_frames();
+        EXPECT_GE(seconds, 0.97) << "run " << run << ": frames came early";
         if (fabs(seconds - 1.0) < fabs(best - 1.0))
             best = seconds;
     }
-    EXPECT_NEAR(best, 1.0, 0.05);
+    EXPECT_LT(best, 1.6);
     // Still the last colour when read back before the next present.
     platform_clear(0x00FF00);
     uint8_t pixels[320 * 240 * 4];

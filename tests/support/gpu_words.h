@@ -7,7 +7,8 @@
 
 #include "psx/gpu.h"
 
-// GP0 words and views of video memory for the GPU's tests.
+// GP0 command words and views of video memory, for the tests of the GPU and
+// of the libraries and game code that draw through it.
 
 inline uint32_t pos(int x, int y)
 {
