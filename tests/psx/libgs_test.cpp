@@ -1,0 +1,1 @@
+#include "psx/libgs.h"
