@@ -35,6 +35,12 @@ enum : uint32_t {
     PSX_LINK_MASK = 0x00FFFFFFu,
 };
 
+// The slices of the library region.
+enum : uint32_t {
+    PSX_LIB_GS_CLEAR = PSX_LIB_BASE,  // libgs: the two 16-byte clear packets
+    PSX_LIB_GS_CLEAR_SIZE = 0x20u,
+};
+
 // Maps the three regions at their addresses; 1 only if all were placed there.
 int psx_memory_init();
 // Zeroes console RAM, the first 1 KiB of the scratchpad and the library region.
