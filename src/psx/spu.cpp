@@ -273,17 +273,31 @@ static void envelope_step(Voice* v)
     }
 }
 
-// The uniform cubic B-spline over the four most recent samples, in double
-// precision as the weights are defined; truncated toward zero.
+// The uniform cubic B-spline's four weights for each of the 4096 fractions,
+// in double precision as they are defined. Working them out per voice and
+// pair (with four divisions) was most of a frame's time; the table gives
+// the very same values.
+struct SplineWeights {
+    double w[4096][4];
+    SplineWeights()
+    {
+        for (int i = 0; i < 4096; i++) {
+            double t = i / 4096.0;
+            double t2 = t * t, t3 = t2 * t, u = 1.0 - t;
+            w[i][0] = u * u * u / 6.0;
+            w[i][1] = (3.0 * t3 - 6.0 * t2 + 4.0) / 6.0;
+            w[i][2] = (-3.0 * t3 + 3.0 * t2 + 3.0 * t + 1.0) / 6.0;
+            w[i][3] = t3 / 6.0;
+        }
+    }
+};
+static const SplineWeights s_spline;
+
+// The spline over the four most recent samples, truncated toward zero.
 static inline int32_t interpolate(const Voice* v)
 {
-    double t = (v->counter & 0xFFF) / 4096.0;
-    double t2 = t * t, t3 = t2 * t, u = 1.0 - t;
-    double w0 = u * u * u / 6.0;
-    double w1 = (3.0 * t3 - 6.0 * t2 + 4.0) / 6.0;
-    double w2 = (-3.0 * t3 + 3.0 * t2 + 3.0 * t + 1.0) / 6.0;
-    double w3 = t3 / 6.0;
-    return (int32_t)(w0 * v->last[0] + w1 * v->last[1] + w2 * v->last[2] + w3 * v->last[3]);
+    const double* w = s_spline.w[v->counter & 0xFFF];
+    return (int32_t)(w[0] * v->last[0] + w[1] * v->last[1] + w[2] * v->last[2] + w[3] * v->last[3]);
 }
 
 // Moves on to the block after the one just used up, by that block's flags.
@@ -322,12 +336,16 @@ static void next_sample(Voice* v)
 
 // Work-area addresses wrap inside [base, end of sound memory); `offset` is
 // in bytes and may be negative or far beyond the area.
+// Offsets within one turn of the ring, the usual case, need no division
+// (some forty of them per step were most of the reverb's time).
 static inline uint32_t reverb_address(int64_t offset)
 {
     int64_t size = SPU_RAM_SIZE - s_reverb_base;
-    int64_t o = ((int64_t)(s_reverb_current - s_reverb_base) + offset) % size;
-    if (o < 0)
-        o += size;
+    int64_t o = (int64_t)(s_reverb_current - s_reverb_base) + offset;
+    if (o >= size)
+        o = o - size < size ? o - size : o % size;
+    else if (o < 0)
+        o = o + size >= 0 ? o + size : (o % size + size) % size;
     return (s_reverb_base + (uint32_t)o) & WORD_MASK;
 }
 
