@@ -26,9 +26,7 @@ enum : uint32_t {
     HEADER_STACK = 0x30,
     STACK_TOP = 0x801FFF00u,
     // All ten reverb types get their work area at 0x70000..0x7FFFF of sound
-    // memory, far above any samples. Their register presets stay zero: the
-    // console's own values are not known here, and zeros keep reverb silent
-    // rather than wrong.
+    // memory, far above any samples.
     REVERB_START = 0xE000,
 };
 
@@ -89,14 +87,42 @@ void write_geometry_tables(Text& text)
 
 // Pitch is ((semitone * fine) >> 16) shifted by the octave; 0x8000 for both
 // at the centre note gives the sample's own rate, 0x1000.
+// A room of our own making, in register order. Offsets are in units of 8
+// bytes, so a value o away from a write is a delay of 4 o reverb steps
+// (22,050 a second): the walls are written at 0x2D0..0x300, the combs read
+// them 50 to 100 ms later, and two short all-passes diffuse the result.
+// Type 0 is no reverb; types 1..9 are this room at growing sizes.
+const uint16_t REVERB_ROOM[PSX_EXE_REVERB_REGISTERS] = {
+    0x0018, 0x0010,                                  // DAPF1, DAPF2
+    0x6000, 0x5000, 0xC000, 0x3000, 0xD800, 0x5800,  // VIIR, VCOMB1..4, VWALL
+    0x5000, 0x4C00,                                  // VAPF1, VAPF2
+    0x0300, 0x02F0, 0x01E0, 0x01D8, 0x0170, 0x0168,  // MLSAME, MRSAME, M*COMB1, M*COMB2
+    0x0240, 0x0230, 0x02E0, 0x02D0, 0x0100, 0x00F8,  // DLSAME, DRSAME, M*DIFF, M*COMB3
+    0x00C0, 0x00B8, 0x0220, 0x0210, 0x0080, 0x0060,  // M*COMB4, DLDIFF, DRDIFF, M*APF1
+    0x0040, 0x0020, 0x7000, 0x7000,                  // M*APF2, VLIN, VRIN
+};
+// The registers that are addresses and offsets, scaled with the room.
+bool reverb_register_is_offset(int r)
+{
+    return !(r >= 2 && r <= 9) && r < 30;
+}
+
 void write_sound_tables(Text& text)
 {
     for (int s = 0; s < PSX_EXE_SEMITONE_ENTRIES; s++)
         text.put16(PSX_EXE_SEMITONE_TABLE + 2 * s, (uint16_t)lround(32768.0 * pow(2.0, s / 12.0)));
     for (int f = 0; f < PSX_EXE_FINE_ENTRIES; f++)
         text.put16(PSX_EXE_FINE_TABLE + 2 * f, (uint16_t)lround(32768.0 * pow(2.0, f / 1536.0)));
-    for (int t = 0; t < PSX_EXE_REVERB_TYPES; t++)
+    for (int t = 0; t < PSX_EXE_REVERB_TYPES; t++) {
         text.put32(PSX_EXE_REVERB_STARTS + 4 * t, REVERB_START);
+        uint32_t preset = PSX_EXE_REVERB_PRESETS + PSX_EXE_REVERB_PRESET_STRIDE * t;
+        for (int r = 0; t > 0 && r < PSX_EXE_REVERB_REGISTERS; r++) {
+            uint32_t v = REVERB_ROOM[r];
+            if (reverb_register_is_offset(r))
+                v = v * (uint32_t)(t + 3) / 6;
+            text.put16(preset + 2 * r, (uint16_t)v);
+        }
+    }
 }
 
 }  // namespace
