@@ -20,6 +20,12 @@ struct SVECTOR {
 };
 static_assert(sizeof(SVECTOR) == 8);
 
+// A screen position.
+struct DVECTOR {
+    int16_t vx, vy;
+};
+static_assert(sizeof(DVECTOR) == 4);
+
 // The 3-vector the game computes with; the fourth word is carried along.
 struct Vector {
     int32_t vx, vy, vz, pad;
