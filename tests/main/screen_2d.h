@@ -17,11 +17,7 @@
 // (the packets, in the order they were sorted) or draws the frame into a
 // cell of video memory for a golden picture.
 class Screen2d : public testing::Test {
-protected:
-    static constexpr uint32_t TAGS = 0x80100000u;
-    static constexpr uint32_t DATA = 0x80120000u;  // pictures and textures to load
-    static constexpr uint32_t AREA = 0x801B0000u;
-
+public:
     // A primitive read back from the packet area.
     struct Prim {
         uint32_t op;  // the command byte
@@ -30,6 +26,11 @@ protected:
         int x, y, w, h;
         int u, v;
     };
+
+protected:
+    static constexpr uint32_t TAGS = 0x80100000u;
+    static constexpr uint32_t DATA = 0x80120000u;  // pictures and textures to load
+    static constexpr uint32_t AREA = 0x801B0000u;
 
     void SetUp() override
     {
