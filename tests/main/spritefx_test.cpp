@@ -533,6 +533,36 @@ TEST_F(SpriteFx, WaveBouncesEightLettersInTurnAndSettles)
     EXPECT_EQ(next, std::size(expected));
 }
 
+TEST_F(SpriteFx, HostileDefinitionsOnlyReachVideoMemory)
+{
+    // Pages past the last one, colour tables and sizes out of range: the
+    // sprites still draw, their page and table wrapped inside video memory.
+    struct Case {
+        SpriteDef def;
+        uint32_t right_page;  // the 0xE1 word's page bits of the right sprite
+    } cases[] = {
+        {make_def(-160, -120, 300, 240, DEPTH_8, 31, 255, 255), 1},
+        {make_def(100, 100, 32767, -1, DEPTH_4, 0xFFFF, 0, 0), 0},
+        {make_def(-32768, 32767, 600, 16, DEPTH_8, 30, 0, 0), 0},
+    };
+    for (const Case& c : cases) {
+        SpriteDef def = c.def;
+        def.cx = -1;
+        def.cy = 0x7FFF;
+        begin_frame();
+        GsSPRITE sprites[2];
+        int used = 0;
+        ASSERT_EQ(sprite_set_add(sprites, 2, &used, &def), 0);
+        ASSERT_EQ(used, 2);
+        GsSortFastSprite(&sprites[0], &ot, 0);
+        GsSortFastSprite(&sprites[1], &ot, 0);
+        std::vector<Prim> prims = sorted();
+        ASSERT_EQ(prims.size(), 2u);
+        EXPECT_EQ(prims[1].mode & 0x1F, c.right_page) << "page " << def.tpage;
+        draw_into(0, 0);
+    }
+}
+
 TEST_F(SpriteFx, ChosenFramesOfEachEffect)
 {
     load_letters();
