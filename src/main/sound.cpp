@@ -161,27 +161,30 @@ int sound_load_bank(int index, uint8_t* read_buffer, uint8_t* vab_buffer, uint8_
         return 0;
     bank->vab_id = (int16_t)vab;
 
-    int count = bank->num_seq < 0 ? 0 : bank->num_seq < (int)SOUND_BANK_SEQS ? (int)bank->num_seq : (int)SOUND_BANK_SEQS;
+    int count = bank->num_seq < 0 ? 0 : bank->num_seq;
+    if (count > SOUND_BANK_SEQS)
+        count = SOUND_BANK_SEQS;
     uint32_t at = psx_addr(seq_buffer);
     for (int i = 0; i < count; i++) {
+        // A sequence that fails its checks stays closed; the next one still
+        // starts at its own place.
         uint32_t seq_at, capacity = bank->seq_size[i];
-        uint32_t room = room_before(at, capacity);
-        if (!image_offset(image, size, IMAGE_SEQ_WORD + (uint32_t)i, &seq_at))
-            break;
-        if (room < capacity) {
+        if (room_before(at, capacity) < capacity) {
             psx_log("sound: sequence %d would end past console memory", i);
             break;
         }
-        if (lz_decompress(image + seq_at, size - seq_at, psx_ptr_as<uint8_t>(at), capacity) < 0) {
+        uint8_t* dst = psx_ptr_as<uint8_t>(at);
+        at += (capacity + 3) & ~3u;
+        if (!image_offset(image, size, IMAGE_SEQ_WORD + (uint32_t)i, &seq_at))
+            continue;
+        if (lz_decompress(image + seq_at, size - seq_at, dst, capacity) < 0) {
             psx_log("sound: sequence %d does not unpack into %u bytes", i, capacity);
-            at += (capacity + 3) & ~3u;
             continue;
         }
-        int seq = SsSeqOpen(psx_ptr_as<uint8_t>(at), vab);
+        int seq = SsSeqOpen(dst, vab);
         if (seq >= 0)
             libsnd_seq_set_size(seq, capacity);
         bank->seq_id[i] = (int16_t)seq;
-        at += (capacity + 3) & ~3u;
     }
     return 1;
 }
