@@ -67,7 +67,9 @@ void sound_init()
 {
     SsInit();
     sound_set_reverb(SOUND_REVERB_TYPE, SOUND_REVERB_DEPTH);
-    SsSetTableSize(nullptr, 16, 1);
+    // Room for every sequence of the bank, one track each; the sequencer
+    // steps once per vertical blank; all 24 voices are the library's.
+    SsSetTableSize(nullptr, SOUND_BANK_SEQS, 1);
     SsSetTickMode(1);
     SsUtAllKeyOff(0);
     SsSetReservedVoice(24);
@@ -118,7 +120,7 @@ static int64_t vab_body_size(const uint8_t* header, uint32_t size)
 
 // The room at `dst`: `capacity` bytes, less where console memory ends first;
 // 0 when `dst` lies outside console memory.
-static uint32_t room_before(uint32_t dst, uint32_t capacity)
+static uint32_t room_at(uint32_t dst, uint32_t capacity)
 {
     if (dst < PSX_RAM_BASE || dst >= PSX_RAM_END)
         return 0;
@@ -135,7 +137,7 @@ int sound_load_bank(int index, uint8_t* read_buffer, uint8_t* vab_buffer, uint8_
         return 1;
     uint32_t read_at = psx_addr(read_buffer);
     uint32_t size = bank->packed_size;
-    if (room_before(read_at, size) < size)
+    if (room_at(read_at, size) < size)
         return 0;
     if (!cd_read_sectors(g_sound_pak_lba + bank->pak_offset / CD_SECTOR_SIZE, (int)size, read_buffer, size))
         return 0;
@@ -145,7 +147,7 @@ int sound_load_bank(int index, uint8_t* read_buffer, uint8_t* vab_buffer, uint8_
     if (!image_offset(image, size, IMAGE_VAB_HEADER_WORD, &header_at) ||
         !image_offset(image, size, IMAGE_VAB_BODY_WORD, &body_at))
         return 0;
-    uint32_t header_room = room_before(psx_addr(vab_buffer), SOUND_VAB_HEADER_CAPACITY);
+    uint32_t header_room = room_at(psx_addr(vab_buffer), SOUND_VAB_HEADER_CAPACITY);
     int header_size = lz_decompress(image + header_at, size - header_at, vab_buffer, header_room);
     if (header_size < 0) {
         psx_log("sound: the bank's header does not unpack");
@@ -169,7 +171,7 @@ int sound_load_bank(int index, uint8_t* read_buffer, uint8_t* vab_buffer, uint8_
         // A sequence that fails its checks stays closed; the next one still
         // starts at its own place.
         uint32_t seq_at, capacity = bank->seq_size[i];
-        if (room_before(at, capacity) < capacity) {
+        if (room_at(at, capacity) < capacity) {
             psx_log("sound: sequence %d would end past console memory", i);
             break;
         }
