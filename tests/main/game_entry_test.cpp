@@ -8,6 +8,7 @@
 #include "disc/disc.h"
 #include "main/globals.h"
 #include "main/main.h"
+#include "main/sound.h"
 #include "psx/libetc.h"
 #include "psx/memory.h"
 #include "psx/overlays.h"
@@ -44,6 +45,8 @@ std::vector<IsoFile> game_disc()
     std::vector<IsoFile> files = test_boot_files(test_executable(0x80010000u, 2048, Bytes(2048)));
     files.push_back({"DATA/TITLE.PAK", lz_literals(overlay_image(1, 5000))});
     files.push_back({"DATA/GAME.PAK", lz_literals(overlay_image(2, 7000))});
+    // A bank image of zeros: found and read, refused, and the game runs silent.
+    files.push_back({"DATA/SOUND.PAK", Bytes(307200)});
     return files;
 }
 
@@ -70,6 +73,9 @@ struct Stretch {
     bool image_in_place;
 };
 std::vector<Stretch> s_stretches;
+
+// The blanks the sound set-up waits before the first overlay is loaded.
+constexpr int STARTUP_BLANKS = SOUND_REVERB_SETTLE_BLANKS + SOUND_START_BLANKS;
 
 bool overlay_in_place(int part)
 {
@@ -107,8 +113,10 @@ int stand_in_entry()
     return main_run(PROGRAMS);
 }
 
-void record(int)
+void record(int frame)
 {
+    if (frame <= STARTUP_BLANKS)
+        return;
     int part = pc_overlay_loaded();
     if (s_stretches.empty() || s_stretches.back().part != part)
         s_stretches.push_back({part, 0, overlay_in_place(part)});
@@ -127,7 +135,8 @@ TEST_F(GameEntryFixture, OverlaysTakeTurnsEachFreshlyLoaded)
     ASSERT_TRUE(test_open_disc(game_disc()));
     // Title, play, title, play, then into the title.
     size_t mark = test_log_mark();
-    test_run_frames(stand_in_entry, 2 * (TITLE_FRAMES + PLAY_FRAMES + TITLE_FRAMES + PLAY_FRAMES) + 3, record);
+    test_run_frames(stand_in_entry, STARTUP_BLANKS + 2 * (TITLE_FRAMES + PLAY_FRAMES + TITLE_FRAMES + PLAY_FRAMES) + 3,
+                    record);
 
     ASSERT_EQ(s_stretches.size(), 5u);
     const int parts[] = {PART_TITLE, PART_GAME, PART_TITLE, PART_GAME, PART_TITLE};
@@ -151,8 +160,8 @@ TEST_F(GameEntryFixture, OverlaysTakeTurnsEachFreshlyLoaded)
 TEST_F(GameEntryFixture, ResidentVariablesCarryAcrossSwitchesAndResetPerRun)
 {
     ASSERT_TRUE(test_open_disc(game_disc()));
-    test_run_frames(stand_in_entry, 149);
-    EXPECT_EQ(g_vsync_count, 149) << "the game's callback counted every blank but the stopping one";
+    test_run_frames(stand_in_entry, STARTUP_BLANKS + 149);
+    EXPECT_EQ(g_vsync_count, 149) << "the game's callback counted every blank after start-up but the stopping one";
     EXPECT_EQ(g_options.music, 1);
     EXPECT_EQ(g_options.guide[1], 1);
     EXPECT_EQ(g_identity_rows[2][2], 4096);
@@ -181,7 +190,7 @@ TEST_P(GameEntryFailure, EndsTheRunWithALogLine)
     const Lines& tail = GetParam().tail;
     ASSERT_GE(log.size(), tail.size());
     EXPECT_EQ(Lines(log.end() - (long)tail.size(), log.end()), tail);
-    EXPECT_LT(blanks, 100);
+    EXPECT_LT(blanks, STARTUP_BLANKS + 100);
 }
 
 static const std::string NOT_FOUND = "CdSearchFile: \\DATA\\GAME.PAK;1 not found";

@@ -1,0 +1,93 @@
+// The game's music through the built program on the demo disc: the sound
+// a short recorded run writes holds the title song, at its own pitch, from
+// the title's first frame, and then the play program's song.
+
+#include <gtest/gtest.h>
+#include <math.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "../../support/program_run.h"
+#include "psx/memory.h"
+
+namespace {
+
+enum {
+    PAIRS_PER_BLANK = 735,
+    WAV_HEADER = 44,
+    STARTUP_BLANKS = 96,  // the sound set-up before the title is loaded
+    TITLE_BLANKS = 60,    // the placeholder title's 30 game frames
+};
+
+// The left channel of a recording.
+std::vector<int16_t> left_channel(const std::vector<uint8_t>& wav)
+{
+    std::vector<int16_t> left;
+    for (size_t at = WAV_HEADER; at + 4 <= wav.size(); at += 4)
+        left.push_back((int16_t)psx_read16(wav.data() + at));
+    return left;
+}
+
+size_t blank_start(int blank)
+{
+    return (size_t)(blank - 1) * PAIRS_PER_BLANK;
+}
+
+int peak(const std::vector<int16_t>& s, size_t from, size_t to)
+{
+    int p = 0;
+    for (size_t i = from; i < to && i < s.size(); i++)
+        p = std::max(p, abs(s[i]));
+    return p;
+}
+
+// The first sample from `from` on louder than a whisper, or -1.
+long onset(const std::vector<int16_t>& s, size_t from)
+{
+    for (size_t i = from; i < s.size(); i++)
+        if (abs(s[i]) > 200)
+            return (long)i;
+    return -1;
+}
+
+// The frequency from the rising zero crossings in [from, to).
+double frequency(const std::vector<int16_t>& s, size_t from, size_t to)
+{
+    long first = -1, last = -1, count = 0;
+    for (size_t i = from + 1; i < to && i < s.size(); i++) {
+        if (s[i - 1] < 0 && s[i] >= 0) {
+            if (first < 0)
+                first = (long)i;
+            last = (long)i;
+            count++;
+        }
+    }
+    return count > 1 ? (double)(count - 1) * 44100.0 / (double)(last - first) : 0.0;
+}
+
+}  // namespace
+
+TEST(MusicRun, TheTitleSongPlaysWithTheTitleAndASongWithPlay)
+{
+    ProgramScript script;
+    script.leave = 300;
+    script.record = true;
+    ProgramRun run = program_run(script);
+    ASSERT_EQ(run.exit_code, 0);
+    std::vector<int16_t> s = left_channel(run.file("sound.wav"));
+    ASSERT_EQ(s.size(), blank_start(script.leave));
+
+    EXPECT_EQ(peak(s, 0, blank_start(STARTUP_BLANKS)), 0) << "silent while the sound is set up";
+    long title = onset(s, blank_start(STARTUP_BLANKS));
+    ASSERT_GE(title, 0) << "the title is not silent";
+    EXPECT_LT(title, (long)blank_start(STARTUP_BLANKS + 4)) << "the song starts with the title";
+    // The title song's first note is the centre note of the songs'
+    // instrument, 393.75 Hz; the other songs start lower.
+    EXPECT_NEAR(frequency(s, (size_t)title + 200, (size_t)title + 3000), 393.75, 4.0);
+    EXPECT_GT(peak(s, blank_start(STARTUP_BLANKS + 10), blank_start(STARTUP_BLANKS + TITLE_BLANKS)), 1000)
+        << "the title song goes on";
+    EXPECT_GT(peak(s, blank_start(STARTUP_BLANKS + TITLE_BLANKS + 40), s.size()), 1000) << "music in play";
+}
