@@ -307,6 +307,8 @@ static void far_color(const int64_t u[3])
 
 uint32_t gte_divide(uint32_t h, uint32_t sz3)
 {
+    if ((sz3 & 0xFFFF) == 0)
+        return 0x1FFFF;
     int z = __builtin_clz(sz3 & 0xFFFF) - 16;
     uint64_t n = (uint64_t)(h & 0xFFFF) << z;
     uint32_t d = (sz3 & 0xFFFF) << z;

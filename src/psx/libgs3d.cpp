@@ -83,7 +83,7 @@ int GsSetFlatLight(int id, const GsF_LIGHT* light)
         const int32_t v[3] = {light->vx, light->vy, light->vz};
         const uint8_t c[3] = {light->r, light->g, light->b};
         for (int k = 0; k < 3; k++) {
-            s_light_matrix.m[id][k] = (int16_t)(-(int32_t)((uint32_t)v[k] * 4096u) / length);
+            s_light_matrix.m[id][k] = (int16_t)((int32_t)(0u - (uint32_t)v[k] * 4096u) / length);
             s_color_matrix.m[k][id] = (int16_t)((c[k] * 0x808081u) >> 19);
         }
     }

@@ -418,8 +418,9 @@ VECTOR* ApplyMatrixLV(const MATRIX* m, const VECTOR* v0, VECTOR* v1)
     return v1;
 }
 
-// (a × b) >> 12, kept to 16 bits.
-static int32_t mul12(int32_t a, int32_t b)
+// (a × b) >> 12, kept to 16 bits. The table entries are data of the game's
+// executable, so the product is taken wide enough for any of them.
+static int32_t mul12(int64_t a, int64_t b)
 {
     return (int16_t)((a * b) >> 12);
 }
@@ -440,10 +441,10 @@ MATRIX* RotMatrix(const SVECTOR* r, MATRIX* m)
     m->m[2][2] = keep16(mul12(cx, cy));
     m->m[0][0] = keep16(mul12(cz, cy));
     m->m[0][1] = keep16(-mul12(sz, cy));
-    int32_t t = (cz * -sy) >> 12;
+    int64_t t = ((int64_t)cz * -sy) >> 12;
     m->m[1][0] = keep16(mul12(sz, cx) - mul12(t, sx));
     m->m[2][0] = keep16(mul12(sz, sx) + mul12(t, cx));
-    int32_t u = (-sy * sz) >> 12;
+    int64_t u = ((int64_t)-sy * sz) >> 12;
     m->m[1][1] = keep16(mul12(cz, cx) + mul12(u, sx));
     m->m[2][1] = keep16(mul12(cz, sx) - mul12(u, cx));
     return m;
@@ -460,8 +461,8 @@ MATRIX* RotMatrixZYX(const SVECTOR* r, MATRIX* m)
     m->m[2][2] = keep16(mul12(cx, cy));
     m->m[0][0] = keep16(mul12(cy, cz));
     m->m[1][0] = keep16(mul12(sz, cy));
-    int32_t a = (sx * sy) >> 12;
-    int32_t b = (sy * cx) >> 12;
+    int64_t a = ((int64_t)sx * sy) >> 12;
+    int64_t b = ((int64_t)sy * cx) >> 12;
     m->m[0][1] = keep16(mul12(cz, a) - mul12(sz, cx));
     m->m[1][1] = keep16(mul12(cx, cz) + mul12(sz, a));
     m->m[0][2] = keep16(mul12(cz, b) + mul12(sx, sz));
