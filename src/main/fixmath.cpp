@@ -79,3 +79,44 @@ void vec_scale(Vector* out, const Vector* v, int scale)
     out->vy = fix_mul(v->vy, scale);
     out->vz = fix_mul(v->vz, scale);
 }
+
+int vec_length(const Vector* v)
+{
+    return csqrt(vec_dot(v, v));
+}
+
+int vec_distance(const Vector* a, const Vector* b)
+{
+    Vector d;
+    vec_sub(&d, a, b);
+    return vec_length(&d);
+}
+
+static bool outside_normal_range(int c)
+{
+    return c < -0x10000 || c > 0xFFFF;
+}
+
+static void halve(Vector* v)
+{
+    v->vx /= 2;
+    v->vy /= 2;
+    v->vz /= 2;
+}
+
+void vec_normalize(Vector* out, const Vector* in)
+{
+    *out = *in;
+    while (outside_normal_range(out->vx))
+        halve(out);
+    while (outside_normal_range(out->vy))
+        halve(out);
+    while (outside_normal_range(out->vz))
+        halve(out);
+    halve(out);
+    VECTOR v{out->vx, out->vy, out->vz};
+    VectorNormal(&v, &v);
+    out->vx = v.vx;
+    out->vy = v.vy;
+    out->vz = v.vz;
+}

@@ -23,3 +23,9 @@ void vec_sub(Vector* out, const Vector* a, const Vector* b);
 int vec_dot(const Vector* a, const Vector* b);
 // Each component times the 20.12 scalar.
 void vec_scale(Vector* out, const Vector* v, int scale);
+// √(v · v) and √((a − b) · (a − b)), through the geometry library's csqrt.
+int vec_length(const Vector* v);
+int vec_distance(const Vector* a, const Vector* b);
+// out = in (all four words), then its direction at length 4096: halved, all
+// three together, until VectorNormal's 16-bit range holds every component.
+void vec_normalize(Vector* out, const Vector* in);

@@ -1,6 +1,8 @@
 #include "psx/libgs.h"
 
 #include "psx/balls.h"
+#include "psx/libgs3d.h"
+#include "psx/libgte.h"
 #include "psx/log.h"
 #include "psx/memory.h"
 #include "psx/system.h"
@@ -94,14 +96,14 @@ static void apply_draw_area()
 
 // The table being built is drawn into the other buffer after the next swap:
 // without the GPU's offset the sorts add that buffer's position themselves.
-// The geometry offset follows the same rule once the geometry library is
-// there.
+// The geometry offset follows the same rule.
 static void apply_offsets()
 {
     if (!s_gpu_offset) {
         int other = 1 - s_active;
         s_sprite_offset_x = (int16_t)(s_buffer_x[other] + s_user_offset_x);
         s_sprite_offset_y = (int16_t)(s_buffer_y[other] + s_user_offset_y);
+        SetGeomOffset(s_sprite_offset_x, s_sprite_offset_y);
     } else {
         s_sprite_offset_x = s_sprite_offset_y = 0;
         s_drawenv.ofs[0] = (int16_t)(s_buffer_x[s_active] + s_user_offset_x);
@@ -128,6 +130,7 @@ void GsInitGraph(uint16_t width, uint16_t height, uint16_t mode, uint16_t dither
     s_dispenv.isrgb24 = (uint8_t)vram_mode;
     s_gpu_offset = mode & 4;
     PutDispEnv(&s_dispenv);
+    gs3d_init_graph(width, height);
     s_active = 0;
     s_user_offset_x = s_user_offset_y = 0;
     s_width = width;
@@ -169,6 +172,13 @@ void GsSwapDispBuff()
         s_swap_count = 1;
     s_active = 1 - s_active;
     apply_draw_area();
+    apply_offsets();
+}
+
+void GsInit3D()
+{
+    s_user_offset_x = (int16_t)(s_width / 2);
+    s_user_offset_y = (int16_t)(s_height / 2);
     apply_offsets();
 }
 

@@ -141,6 +141,9 @@ int GsGetActiveBuff();
 void GsSwapDispBuff();
 void GsSetDrawBuffClip();
 void GsSetDrawBuffOffset();
+// Moves the origin of 2D primitives and of the geometry offset to the
+// screen centre.
+void GsInit3D();
 void GsClearOt(uint16_t offset, uint16_t point, GsOT* ot);
 void GsDrawOt(GsOT* ot);
 // Links the whole of src into dst's entry (src's point - dst's offset).

@@ -41,6 +41,20 @@ enum : uint32_t {
     PSX_LIB_GS_CLEAR_SIZE = 0x20u,
 };
 
+// The slices of the scratchpad's 1 KiB, one per user, none overlapping: the
+// HMD library's driver argument record and the matrices it computes for the
+// unit being drawn (local to world, local to screen).
+enum : uint32_t {
+    PSX_SCRATCH_HMD_ARG = PSX_SCRATCH_BASE + 0x000u,
+    PSX_SCRATCH_HMD_ARG_SIZE = 0x100u,
+    PSX_SCRATCH_HMD_MATRICES = PSX_SCRATCH_BASE + 0x100u,
+    PSX_SCRATCH_HMD_MATRICES_SIZE = 0x100u,
+    PSX_SCRATCH_FREE = PSX_SCRATCH_BASE + 0x200u,  // unused from here on
+};
+static_assert(PSX_SCRATCH_HMD_ARG + PSX_SCRATCH_HMD_ARG_SIZE <= PSX_SCRATCH_HMD_MATRICES);
+static_assert(PSX_SCRATCH_HMD_MATRICES + PSX_SCRATCH_HMD_MATRICES_SIZE <= PSX_SCRATCH_FREE);
+static_assert(PSX_SCRATCH_FREE <= PSX_SCRATCH_BASE + PSX_SCRATCH_SIZE);
+
 // Maps the three regions at their addresses; 1 only if all were placed there.
 int psx_memory_init();
 // Zeroes console RAM, the first 1 KiB of the scratchpad and the library region.

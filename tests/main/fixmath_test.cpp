@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 #include <stdint.h>
+#include <string.h>
+
+#include <vector>
+
+#include "demo_executable.h"
+#include "psx/memory.h"
 
 namespace {
 
@@ -103,6 +109,63 @@ TEST(FixMath, VectorsWorkOnThreeComponentsAndWrap)
     EXPECT_EQ(out.vy, 4096);
     EXPECT_EQ(out.vz, -3072);
     EXPECT_EQ(out.pad, 999);
+}
+
+// The length and direction go through the geometry library, which reads
+// its tables from the executable in console memory.
+class FixMathVectors : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        psx_memory_clear();
+        std::vector<uint8_t> exe = demo_executable();
+        memcpy(psx_ptr(DEMO_EXE_LOAD_ADDRESS), exe.data() + DEMO_EXE_HEADER_SIZE,
+               exe.size() - DEMO_EXE_HEADER_SIZE);
+    }
+};
+
+TEST_F(FixMathVectors, LengthAndDistance)
+{
+    struct Case {
+        Vector a, b;
+        int distance;
+    } cases[] = {
+        {{3 * 4096, 4 * 4096, 0, 0}, {0, 0, 0, 0}, 5 * 4096},
+        {{4096, 2 * 4096, 3 * 4096, 0}, {4 * 4096, 6 * 4096, 3 * 4096, 0}, 5 * 4096},
+        {{-4096, 0, 0, 0}, {0, 0, 0, 0}, 4096},
+        {{0, 0, 100 * 4096, 0}, {0, 0, 0, 0}, 100 * 4096},
+        {{7, 7, 7, 0}, {7, 7, 7, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        Vector d;
+        vec_sub(&d, &c.a, &c.b);
+        EXPECT_NEAR(vec_length(&d), c.distance, 4 + c.distance / 1000);
+        EXPECT_EQ(vec_distance(&c.a, &c.b), vec_length(&d));
+    }
+}
+
+TEST_F(FixMathVectors, NormalizeBringsTheVectorIntoRangeFirst)
+{
+    Vector in{0x30000, 0, 0, 1234}, out;
+    vec_normalize(&out, &in);
+    EXPECT_EQ(out.vx, 4096);
+    EXPECT_EQ(out.vy, 0);
+    EXPECT_EQ(out.vz, 0);
+    EXPECT_EQ(out.pad, 1234);
+
+    // Far beyond 16 bits in y: still the direction, at length 4096.
+    Vector big{0x3000000, -0x4000000, 0x10, 0};
+    vec_normalize(&out, &big);
+    EXPECT_NEAR(out.vx, 2458, 12);
+    EXPECT_NEAR(out.vy, -3277, 12);
+    EXPECT_EQ(out.vz, 0);
+    Vector extreme{INT32_MIN, 0, 0, 0};
+    vec_normalize(&out, &extreme);
+    EXPECT_EQ(out.vx, -4096);
+
+    Vector same{5, 5, 5, 0};
+    vec_normalize(&same, &same);  // in place
+    EXPECT_NEAR(same.vx, 2365, 12);
 }
 
 }  // namespace
