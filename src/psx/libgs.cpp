@@ -406,13 +406,69 @@ void GsSortSprite(GsSPRITE* sprite, GsOT* ot, uint16_t priority)
     bool plain = (sprite->attribute & GS_ATTR_NO_ROTATION) ||
                  (sprite->scalex == 4096 && sprite->scaley == 4096 && sprite->rotate == 0 &&
                   !(sprite->attribute & (GS_ATTR_FLIP_H | GS_ATTR_FLIP_V)));
-    if (!plain) {
-        // Rotated, scaled and flipped sprites are projected by the geometry
-        // library.
-        psx_stub("GsSortSprite (rotated)");
+    if (plain) {
+        sort_fast_sprite(sprite, ot, priority, sprite->x - sprite->mx, sprite->y - sprite->my);
         return;
     }
-    sort_fast_sprite(sprite, ot, priority, sprite->x - sprite->mx, sprite->y - sprite->my);
+    uint8_t* entry = ot_entry(ot, priority);
+    if (!entry)
+        return;
+    PACKET* packet = gs_packet_take(40);
+    if (!packet)
+        return;
+
+    // The corners are turned and scaled about the rotation centre and
+    // projected at the projection distance, which leaves their size as it is
+    // and adds the geometry offset.
+    MATRIX m = {{{4096, 0, 0}, {0, 4096, 0}, {0, 0, 4096}}, {0, 0, 0}};
+    if (sprite->rotate != 0) {
+        SVECTOR angle = {0, 0, (int16_t)(sprite->rotate / 360), 0};
+        RotMatrix(&angle, &m);
+    }
+    if (sprite->scalex != 4096 || sprite->scaley != 4096) {
+        VECTOR scale = {sprite->scalex, sprite->scaley, 0};
+        ScaleMatrix(&m, &scale);
+    }
+    VECTOR move = {sprite->x, sprite->y, gte_projection_distance()};
+    TransMatrix(&m, &move);
+    SetRotMatrix(&m);
+    SetTransMatrix(&m);
+    int16_t left = (int16_t)-sprite->mx, top = (int16_t)-sprite->my;
+    int16_t right = (int16_t)(sprite->w - sprite->mx), bottom = (int16_t)(sprite->h - sprite->my);
+    const SVECTOR corners[4] = {{left, top, 0, 0}, {right, top, 0, 0}, {left, bottom, 0, 0}, {right, bottom, 0, 0}};
+    int32_t xy[4], depth_cue, flag;
+    RotTransPers4(&corners[0], &corners[1], &corners[2], &corners[3], &xy[0], &xy[1], &xy[2], &xy[3], &depth_cue,
+                  &flag);
+
+    uint32_t a = sprite->attribute;
+    uint32_t u_left = sprite->u, u_right = (sprite->u + sprite->w - 1u) & 0xFF;
+    uint32_t v_top = sprite->v, v_bottom = (sprite->v + sprite->h - 1u) & 0xFF;
+    if (a & GS_ATTR_FLIP_H) {
+        uint32_t t = u_left;
+        u_left = u_right;
+        u_right = t;
+    }
+    if (a & GS_ATTR_FLIP_V) {
+        uint32_t t = v_top;
+        v_top = v_bottom;
+        v_bottom = t;
+    }
+    uint32_t page = (sprite->tpage & 0x1Fu) | depth_bits(a) | semi_mode_bits(a);
+    const uint32_t words[10] = {
+        9u << 24 | LIBGPU_END_LINK,
+        0x2C000000u | colour_word(sprite->r, sprite->g, sprite->b) | raw_bit(a) | semi_bit(a),
+        (uint32_t)xy[0],
+        u_left | v_top << 8 | clut_half(sprite->cx, sprite->cy) << 16,
+        (uint32_t)xy[1],
+        u_right | v_top << 8 | page << 16,
+        (uint32_t)xy[2],
+        u_left | v_bottom << 8,
+        (uint32_t)xy[3],
+        u_right | v_bottom << 8,
+    };
+    for (int i = 0; i < 10; i++)
+        psx_write32(packet + 4 * i, words[i]);
+    AddPrim(entry, packet);
 }
 
 // ---------------------------------------------------------- backgrounds
@@ -447,11 +503,22 @@ void GsSortBg(GsBG* bg, GsOT* ot, uint16_t priority)
     int ncellw = map->ncellw, ncellh = map->ncellh;
     if (ncellw == 0 || ncellh == 0)
         return;
-    if (!(a & GS_ATTR_NO_ROTATION) && (bg->scalex != 4096 || bg->scaley != 4096 || bg->rotate != 0)) {
-        // Scaled and rotated backgrounds go through the geometry library's
-        // matrices.
-        psx_stub("GsSortBg (matrix)");
-        return;
+    // Scaled and rotated backgrounds place their cells' corners through a
+    // matrix about the background's origin.
+    bool matrix = !(a & GS_ATTR_NO_ROTATION) && (bg->scalex != 4096 || bg->scaley != 4096 || bg->rotate != 0);
+    MATRIX m = {{{4096, 0, 0}, {0, 4096, 0}, {0, 0, 4096}}, {0, 0, 0}};
+    if (matrix) {
+        if (bg->rotate != 0) {
+            int c = rcos(bg->rotate / 360), s = rsin(bg->rotate / 360);
+            m.m[0][0] = (int16_t)c;
+            m.m[0][1] = (int16_t)-s;
+            m.m[1][0] = (int16_t)s;
+            m.m[1][1] = (int16_t)c;
+        }
+        for (int i = 0; i < 3; i++) {
+            m.m[i][0] = (int16_t)((m.m[i][0] * bg->scalex) >> 12);
+            m.m[i][1] = (int16_t)((m.m[i][1] * bg->scaley) >> 12);
+        }
     }
     // The whole index must lie in console memory; each cell is checked as it
     // is named.
@@ -502,11 +569,42 @@ void GsSortBg(GsBG* bg, GsOT* ot, uint16_t priority)
             int u_add = u_offset >= 0 ? (flip_h ? 0 : u_offset) : (flip_h ? cell_w - col_w : 0);
             int u = (uint8_t)(cell.u + u_add);
             int v = (uint8_t)(cell.v + (flip_v ? cell_h - row_h - v_offset : v_offset));
-            uint32_t u_left = flip_h ? clamp_byte(u + col_w - 1) : clamp_byte(u);
-            uint32_t u_right = flip_h ? clamp_byte(u - 1) : clamp_byte(u + col_w);
-            uint32_t v_top = flip_v ? clamp_byte(v + row_h - 1) : clamp_byte(v);
-            uint32_t v_bottom = flip_v ? clamp_byte(v - 1) : clamp_byte(v + row_h);
-            int left = base_x + x - scroll_x - bg->mx, top = base_y + y - scroll_y - bg->my;
+            uint32_t u_left, u_right, v_top, v_bottom;
+            uint32_t corners[4];
+            int x_rel = x - scroll_x - bg->mx, y_rel = y - scroll_y - bg->my;
+            if (matrix) {
+                u_left = (uint32_t)u;
+                u_right = (uint32_t)(u + col_w - 1) & 0xFF;
+                v_top = (uint32_t)v;
+                v_bottom = (uint32_t)(v + row_h - 1) & 0xFF;
+                if (flip_h) {
+                    uint32_t t = u_left;
+                    u_left = u_right;
+                    u_right = t;
+                }
+                if (flip_v) {
+                    uint32_t t = v_top;
+                    v_top = v_bottom;
+                    v_bottom = t;
+                }
+                for (int k = 0; k < 4; k++) {
+                    SVECTOR at = {(int16_t)(x_rel + (k & 1 ? col_w : 0)), (int16_t)(y_rel + (k & 2 ? row_h : 0)), 0,
+                                  0};
+                    VECTOR on;
+                    ApplyMatrix(&m, &at, &on);
+                    corners[k] = xy_word(base_x + on.vx, base_y + on.vy);
+                }
+            } else {
+                u_left = flip_h ? clamp_byte(u + col_w - 1) : clamp_byte(u);
+                u_right = flip_h ? clamp_byte(u - 1) : clamp_byte(u + col_w);
+                v_top = flip_v ? clamp_byte(v + row_h - 1) : clamp_byte(v);
+                v_bottom = flip_v ? clamp_byte(v - 1) : clamp_byte(v + row_h);
+                int left = base_x + x_rel, top = base_y + y_rel;
+                corners[0] = xy_word(left, top);
+                corners[1] = xy_word(left + col_w, top);
+                corners[2] = xy_word(left, top + row_h);
+                corners[3] = xy_word(left + col_w, top + row_h);
+            }
             uint32_t page = (uint32_t)(cell.tpage & 0x81F) + depth_bits(a) + semi_mode_bits(a);
 
             PACKET* packet = gs_packet_take(40);
@@ -515,13 +613,13 @@ void GsSortBg(GsBG* bg, GsOT* ot, uint16_t priority)
             const uint32_t words[10] = {
                 9u << 24 | LIBGPU_END_LINK,
                 command,
-                xy_word(left, top),
+                corners[0],
                 u_left | v_top << 8 | (uint32_t)cell.cba << 16,
-                xy_word(left + col_w, top),
+                corners[1],
                 u_right | v_top << 8 | page << 16,
-                xy_word(left, top + row_h),
+                corners[2],
                 u_left | v_bottom << 8,
-                xy_word(left + col_w, top + row_h),
+                corners[3],
                 u_right | v_bottom << 8,
             };
             for (int i = 0; i < 10; i++)

@@ -9,7 +9,9 @@
 #include "../support/gpu_words.h"
 #include "../support/test_golden.h"
 #include "../support/test_log.h"
+#include "demo_executable.h"
 #include "psx/libetc.h"
+#include "psx/libgte.h"
 #include "psx/memory.h"
 
 namespace {
@@ -150,6 +152,133 @@ TEST_F(LibGs, PacketWordsOfTheSimpleSorts)
     sprite.attribute |= GS_ATTR_HIDDEN;
     GsSortFastSprite(&sprite, &main_ot, 0);
     EXPECT_EQ(used(), 64u);
+}
+
+// With the game's trigonometry tables in memory and the projection
+// distance set, for the sorts that turn and scale.
+class LibGsTurned : public LibGs {
+protected:
+    void SetUp() override
+    {
+        LibGs::SetUp();
+        std::vector<uint8_t> exe = demo_executable();
+        ASSERT_LE(DEMO_EXE_LOAD_ADDRESS + exe.size() - DEMO_EXE_HEADER_SIZE, MAIN_TAGS);
+        memcpy(psx_ptr(DEMO_EXE_LOAD_ADDRESS), exe.data() + DEMO_EXE_HEADER_SIZE,
+               exe.size() - DEMO_EXE_HEADER_SIZE);
+        SetGeomScreen(512);
+    }
+};
+
+const int32_t DEGREES_90 = 90 * 4096;
+
+TEST_F(LibGsTurned, TurnedScaledAndFlippedSpritesBecomeQuadrilaterals)
+{
+    // A 16 x 8 sprite at (40, 30) about its centre (8, 4), sorted while
+    // buffer 0 is active: positions land in buffer 1, 256 lower.
+    const uint32_t CLUT_HALF = 320 / 16 | 480 << 6, PAGE_HALF = 0x14 | 1 << 7;
+    const uint32_t SEMI_PAGE_HALF = PAGE_HALF | 2 << 5;
+    struct Case {
+        const char* what;
+        uint32_t attribute;
+        int16_t scalex, scaley;
+        int32_t rotate;
+        uint32_t words[9];
+    } cases[] = {
+        // (x, y) -> (-y, x)
+        {"a quarter turn", GS_ATTR_RAW, 4096, 4096, DEGREES_90,
+         {0x2D070809, pos(44, 278), uv(32, 48, CLUT_HALF), pos(44, 294), uv(47, 48, PAGE_HALF), pos(36, 278),
+          uv(32, 55), pos(36, 294), uv(47, 55)}},
+        // (x, y) -> (y, -x); the angle's fraction of a degree is dropped
+        {"a quarter turn back", 0, 4096, 4096, -DEGREES_90 - 359,
+         {0x2C070809, pos(36, 294), uv(32, 48, CLUT_HALF), pos(36, 278), uv(47, 48, PAGE_HALF), pos(44, 294),
+          uv(32, 55), pos(44, 278), uv(47, 55)}},
+        // twice as wide, half as high, flipped both ways, semi-transparent
+        {"scaled and flipped", GS_ATTR_FLIP_H | GS_ATTR_FLIP_V | GS_ATTR_SEMI | 2u << GS_ATTR_SEMI_MODE_SHIFT, 8192,
+         2048, 0,
+         {0x2E070809, pos(24, 284), uv(47, 55, CLUT_HALF), pos(56, 284), uv(32, 55, SEMI_PAGE_HALF), pos(24, 288),
+          uv(47, 48), pos(56, 288), uv(32, 48)}},
+        // a flip alone is enough to leave the plain sprite
+        {"flipped only", GS_ATTR_FLIP_H, 4096, 4096, 0,
+         {0x2C070809, pos(32, 282), uv(47, 48, CLUT_HALF), pos(48, 282), uv(32, 48, PAGE_HALF), pos(32, 290),
+          uv(47, 55), pos(48, 290), uv(32, 55)}},
+    };
+    for (const Case& c : cases) {
+        GsClearOt(0, 0, &main_ot);
+        GsSetWorkBase(psx_ptr_as<PACKET>(AREA));
+        GsSPRITE sprite = {c.attribute | 1u << GS_ATTR_DEPTH_SHIFT, 40, 30, 16, 8, 0x1234, 32, 48, 320, 480, 9, 8, 7,
+                           8, 4, c.scalex, c.scaley, c.rotate};
+        GsSortSprite(&sprite, &main_ot, 2);
+        ASSERT_EQ(used(), 40u) << c.what;
+        EXPECT_EQ(packet_word(0), 9u << 24 | 0x100004u) << c.what;  // to entry 1
+        for (int i = 0; i < 9; i++)
+            EXPECT_EQ(packet_word(1 + i), c.words[i]) << c.what << ", word " << i;
+        EXPECT_EQ(psx_read32(psx_ptr(MAIN_TAGS + 8)) & 0xFFFFFF, 0x1B0000u) << c.what;
+    }
+
+    // Rotation turned off by bit 27: the plain sprite, centre taken off.
+    GsSetWorkBase(psx_ptr_as<PACKET>(AREA));
+    GsSPRITE plain = {GS_ATTR_NO_ROTATION, 40, 30, 16, 8, 0, 0, 0, 0, 0, 128, 128, 128, 8, 4, 8192, 8192, DEGREES_90};
+    GsSortSprite(&plain, &main_ot, 0);
+    EXPECT_EQ(used(), 24u);
+    EXPECT_EQ(packet_word(3), pos(32, 282));
+    // A priority outside the table takes no packet memory.
+    GsSetWorkBase(psx_ptr_as<PACKET>(AREA));
+    GsSPRITE turned = plain;
+    turned.attribute = 0;
+    GsSortSprite(&turned, &main_ot, 9);
+    EXPECT_EQ(used(), 0u);
+    EXPECT_EQ(test_log_since(mark).size(), 1u);
+}
+
+TEST_F(LibGsTurned, TurnedAndScaledBackgroundsPlaceTheirCellsThroughTheMatrix)
+{
+    // Two 8 x 8 cells of the map's first row (the second flipped
+    // horizontally) in a 16 x 8 view at (64, 40) about (8, 4).
+    const uint32_t page = GetTPage(2, 0, 512, 0);
+    struct Case {
+        const char* what;
+        int16_t scalex, scaley;
+        int32_t rotate;
+        uint32_t corners[2][4];
+    } cases[] = {
+        // (x, y) -> (-y, x)
+        {"a quarter turn", 4096, 4096, DEGREES_90,
+         {{pos(68, 288), pos(68, 296), pos(60, 288), pos(60, 296)},
+          {pos(68, 296), pos(68, 304), pos(60, 296), pos(60, 304)}}},
+        // (x, y) -> (2x, y)
+        {"twice as wide", 8192, 4096, 0,
+         {{pos(48, 292), pos(64, 292), pos(48, 300), pos(64, 300)},
+          {pos(64, 292), pos(80, 292), pos(64, 300), pos(80, 300)}}},
+        // (x, y) -> (-y / 2, 2x): the scales apply to the turned columns
+        {"turned and scaled", 8192, 2048, DEGREES_90,
+         {{pos(66, 280), pos(66, 296), pos(62, 280), pos(62, 296)},
+          {pos(66, 296), pos(66, 312), pos(62, 296), pos(62, 312)}}},
+    };
+    uint32_t map = make_map();
+    for (const Case& c : cases) {
+        GsClearOt(0, 0, &main_ot);
+        GsSetWorkBase(psx_ptr_as<PACKET>(AREA));
+        GsBG bg = {DEPTH_15, 64, 40, 16, 8, 0, 0, 128, 128, 128, map, 8, 4, c.scalex, c.scaley, c.rotate};
+        GsSortBg(&bg, &main_ot, 0);
+        ASSERT_EQ(used(), 80u) << c.what;
+        EXPECT_EQ(packet_word(0), 9u << 24 | 0x1B0028) << c.what;
+        EXPECT_EQ(packet_word(10), 9u << 24 | 0xFFFFFF) << c.what;
+        // Texture edges are the first and last texel, the flipped cell's
+        // exchanged.
+        const uint32_t uvs[2][4] = {{uv(0, 0), uv(7, 0, page), uv(0, 7), uv(7, 7)},
+                                    {uv(15, 0), uv(8, 0, page), uv(15, 7), uv(8, 7)}};
+        for (int cell = 0; cell < 2; cell++) {
+            EXPECT_EQ(packet_word(10 * cell + 1), 0x2C808080u) << c.what;
+            for (int k = 0; k < 4; k++) {
+                EXPECT_EQ(packet_word(10 * cell + 2 + 2 * k), c.corners[cell][k])
+                    << c.what << ", cell " << cell << ", corner " << k;
+                EXPECT_EQ(packet_word(10 * cell + 3 + 2 * k), uvs[cell][k])
+                    << c.what << ", cell " << cell << ", texture corner " << k;
+            }
+        }
+        EXPECT_EQ(psx_read32(psx_ptr(MAIN_TAGS)) & 0xFFFFFF, 0x1B0000u) << c.what;
+    }
+    EXPECT_TRUE(test_log_since(mark).empty());
 }
 
 TEST_F(LibGs, APriorityOutsideTheTableIsLoggedAndSkipped)
