@@ -281,6 +281,31 @@ TEST_F(LibGsTurned, TurnedAndScaledBackgroundsPlaceTheirCellsThroughTheMatrix)
     EXPECT_TRUE(test_log_since(mark).empty());
 }
 
+TEST_F(LibGsTurned, AFrameOfTurnedScaledAndFlippedPictures)
+{
+    load_texture();
+    uint16_t page = GetTPage(2, 0, 512, 0);
+    // The map turned by 30 degrees about the middle of its 40 x 24 view.
+    GsBG bg = {DEPTH_15 | GS_ATTR_RAW, 32, 30, 40, 24, 0, 0, 128, 128, 128, make_map(), 20, 12, 4096, 4096,
+               30 * 4096};
+    GsSortBg(&bg, &main_ot, 2);
+    // The texture turned by 45 degrees about its centre, and the texture
+    // twice as wide, one and a half times as high and flipped both ways.
+    GsSPRITE turned = {DEPTH_15 | GS_ATTR_RAW, 92, 26, 16, 16, page, 0, 0, 0, 0, 128, 128, 128, 8, 8, 4096, 4096,
+                       45 * 4096};
+    GsSortSprite(&turned, &main_ot, 1);
+    GsSPRITE flipped = {DEPTH_15 | GS_ATTR_RAW | GS_ATTR_FLIP_H | GS_ATTR_FLIP_V, 84, 70, 16, 16, page, 0, 0, 0, 0,
+                        128, 128, 128, 8, 8, 8192, 6144, 0};
+    GsSortSprite(&flipped, &main_ot, 0);
+
+    GsSwapDispBuff();
+    GsSortClear(0, 0, 64, &main_ot);
+    GsDrawOt(&main_ot);
+
+    EXPECT_TRUE(test_log_since(mark).empty());
+    EXPECT_TRUE(vram_matches_golden("psx/libgs_turned", {0, 256, 128, 96}));
+}
+
 TEST_F(LibGs, APriorityOutsideTheTableIsLoggedAndSkipped)
 {
     GsBOXF box = {0, 0, 0, 8, 8, 255, 0, 0};
