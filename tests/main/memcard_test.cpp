@@ -233,6 +233,12 @@ struct Alteration {
     bool accepted;
 };
 
+// Printed by its fields: the record's padding bytes are never set.
+void PrintTo(const Alteration& a, std::ostream* os)
+{
+    *os << "byte " << a.offset << (a.accepted ? " (accepted)" : " (refused)");
+}
+
 class MemcardAltered : public MemcardSaveFixture, public testing::WithParamInterface<Alteration> {};
 
 TEST_P(MemcardAltered, LoadsOnlyARecordWhoseChecksumHolds)
