@@ -167,6 +167,12 @@ struct HostilePack {
     int lost_seq;      // the one sequence left closed, or -1
 };
 
+// Printed by its name: the record's padding bytes are never set.
+void PrintTo(const HostilePack& pack, std::ostream* os)
+{
+    *os << pack.what;
+}
+
 class SoundHostilePack : public SoundFixture, public testing::WithParamInterface<HostilePack> {};
 
 TEST_P(SoundHostilePack, IsLoggedAndKeptInsideItsBuffers)
