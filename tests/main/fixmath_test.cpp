@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "demo_executable.h"
+#include "../support/test_demo_exe.h"
 #include "psx/memory.h"
 
 namespace {
@@ -117,10 +117,7 @@ class FixMathVectors : public testing::Test {
 protected:
     void SetUp() override
     {
-        psx_memory_clear();
-        std::vector<uint8_t> exe = demo_executable();
-        memcpy(psx_ptr(DEMO_EXE_LOAD_ADDRESS), exe.data() + DEMO_EXE_HEADER_SIZE,
-               exe.size() - DEMO_EXE_HEADER_SIZE);
+        test_load_demo_executable();
     }
 };
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "../support/test_demo_exe.h"
 #include "../support/test_log.h"
-#include "demo_executable.h"
 #include "psx/gpu.h"
 #include "psx/gte.h"
 #include "psx/libgs.h"
@@ -41,10 +41,7 @@ class LibGs3d : public testing::Test {
 protected:
     void SetUp() override
     {
-        psx_memory_clear();
-        std::vector<uint8_t> exe = demo_executable();
-        memcpy(psx_ptr(DEMO_EXE_LOAD_ADDRESS), exe.data() + DEMO_EXE_HEADER_SIZE,
-               exe.size() - DEMO_EXE_HEADER_SIZE);
+        test_load_demo_executable();
         gpu_reset();
         GsInitGraph(320, 240, 0, 0, 0);
     }

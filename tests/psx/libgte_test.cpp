@@ -6,8 +6,8 @@
 
 #include <vector>
 
+#include "../support/test_demo_exe.h"
 #include "../support/test_log.h"
-#include "demo_executable.h"
 #include "psx/exe_tables.h"
 #include "psx/gte.h"
 #include "psx/memory.h"
@@ -40,10 +40,7 @@ class LibGte : public testing::Test {
 protected:
     void SetUp() override
     {
-        psx_memory_clear();
-        std::vector<uint8_t> exe = demo_executable();
-        memcpy(psx_ptr(DEMO_EXE_LOAD_ADDRESS), exe.data() + DEMO_EXE_HEADER_SIZE,
-               exe.size() - DEMO_EXE_HEADER_SIZE);
+        test_load_demo_executable();
         InitGeom();
         g_pgxp_enabled = 0;
     }
