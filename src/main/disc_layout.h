@@ -68,7 +68,7 @@ inline constexpr uint32_t SCENE_CUE_MODELS = 0xDEA8;  // a pack, one model per p
 inline constexpr uint32_t SCENE_BALL_MODELS = 0x10F0C;  // a pack, one model per ball
 inline constexpr int SCENE_CUE_COUNT = 3;
 inline constexpr int SCENE_BALL_COUNT = 17;
-inline constexpr int GAME_MODE_COUNT = 3;  // training, pocket game, contest
+inline constexpr int GAME_TYPE_COUNT = 3;  // training, pocket game, contest
 inline constexpr int GAME_CLOTH_COUNT = 3;
 
 

@@ -6,7 +6,7 @@
 #include "main/main.h"
 #include "psx/overlays.h"
 #include "title/title.h"
-#include "title/title_state.h"
+#include "title/menu.h"
 
 int game_entry()
 {

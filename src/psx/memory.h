@@ -39,7 +39,15 @@ enum : uint32_t {
 enum : uint32_t {
     PSX_LIB_GS_CLEAR = PSX_LIB_BASE,  // libgs: the two 16-byte clear packets
     PSX_LIB_GS_CLEAR_SIZE = 0x20u,
+    PSX_LIB_TITLE_OT_TAGS = PSX_LIB_BASE + 0x20u,  // the title program's ordering tables
+    PSX_LIB_TITLE_OT_TAGS_SIZE = 0x60u,
+    PSX_LIB_TITLE_BG_MAPS = PSX_LIB_BASE + 0x80u,  // and its backgrounds' maps
+    PSX_LIB_TITLE_BG_MAPS_SIZE = 0x80u,
+    PSX_LIB_FREE = PSX_LIB_BASE + 0x100u,          // unused from here on
 };
+static_assert(PSX_LIB_GS_CLEAR + PSX_LIB_GS_CLEAR_SIZE <= PSX_LIB_TITLE_OT_TAGS);
+static_assert(PSX_LIB_TITLE_OT_TAGS + PSX_LIB_TITLE_OT_TAGS_SIZE <= PSX_LIB_TITLE_BG_MAPS);
+static_assert(PSX_LIB_TITLE_BG_MAPS + PSX_LIB_TITLE_BG_MAPS_SIZE <= PSX_LIB_FREE);
 
 // The slices of the scratchpad's 1 KiB, one per user, none overlapping: the
 // HMD library's driver argument record and the matrices it computes for the

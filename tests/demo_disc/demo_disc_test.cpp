@@ -426,7 +426,7 @@ TEST(DemoDisc, GameDataHoldsItsPartsAtTheFixedOffsets)
         expect_model(scene, at, "cue");
     for (size_t at : pack_offsets(scene, SCENE_BALL_MODELS, scene.size(), SCENE_BALL_COUNT, "balls"))
         expect_model(scene, at, "ball");
-    std::vector<size_t> modes = pack_offsets(pack, GAME_DATA_MODE_MODELS, pack.size(), GAME_MODE_COUNT, "mode models");
+    std::vector<size_t> modes = pack_offsets(pack, GAME_DATA_MODE_MODELS, pack.size(), GAME_TYPE_COUNT, "mode models");
     for (size_t k = 0; k < modes.size(); k++)
         expect_model(unpack_block(pack, modes[k], k + 1 < modes.size() ? modes[k + 1] : pack.size(),
                                   GAME_MODE_MODEL_CAPACITY, "mode model"),

@@ -23,6 +23,9 @@ std::vector<uint8_t> demo_overlay(const char* marker);
 // title picture, logo 2, in pack order).
 PackFile demo_title_data();
 std::vector<Picture> demo_intro_pictures();
+// The picture behind the title's sprite definition `index` (logo 1 for the
+// intro's definition).
+Picture demo_title_picture(int index);
 
 // The game data file and its pictures: the HUD image, the three mode images
 // and the three cloth images.

@@ -58,7 +58,7 @@ struct ModeImage {
     uint16_t colour;
 };
 
-const ModeImage MODE_IMAGES[GAME_MODE_COUNT] = {
+const ModeImage MODE_IMAGES[GAME_TYPE_COUNT] = {
     {"T", rgb15(4, 22, 6)},   // training
     {"P", rgb15(6, 10, 28)},  // pocket game
     {"C", rgb15(26, 5, 5)},   // contest
@@ -206,7 +206,7 @@ PackFile demo_game_data()
              "cloth images");
     pack_put_lz(pack, GAME_DATA_SCENE, GAME_DATA_MODE_MODELS, scene_block(pack), GAME_SCENE_CAPACITY, "scene block");
     pack_put(pack, GAME_DATA_MODE_MODELS, pack.limit,
-             pack_entries(pack_lz_entries(pack, empty_models(GAME_MODE_COUNT), GAME_MODE_MODEL_CAPACITY, "mode model")),
+             pack_entries(pack_lz_entries(pack, empty_models(GAME_TYPE_COUNT), GAME_MODE_MODEL_CAPACITY, "mode model")),
              "mode models");
     return pack;
 }

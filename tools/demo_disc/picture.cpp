@@ -36,6 +36,8 @@ const Glyph FONT[] = {
     {'7', "### ..# .#. .#. .#."}, {'8', "### #.# ### #.# ###"}, {'9', "### #.# ### ..# ##."},
     {' ', "... ... ... ... ..."}, {'-', "... ... ### ... ..."}, {'.', "... ... ... ... .#."},
     {':', "... .#. ... .#. ..."}, {'/', "..# ..# .#. #.. #.."}, {'?', "##. ..# .#. ... .#."},
+    {',', "... ... ... .#. #.."}, {'!', ".#. .#. .#. ... .#."}, {'\'', ".#. .#. ... ... ..."},
+    {'(', "..# .#. .#. .#. ..#"}, {')', "#.. .#. .#. .#. #.."}, {'+', "... .#. ### .#. ..."},
 };
 
 const Glyph& glyph(char c)
@@ -111,6 +113,18 @@ void picture_text(Picture& picture, int x, int y, int scale, const std::string& 
             for (int column = 0; column < GLYPH_W; column++)
                 if (rows[row * (GLYPH_W + 1) + column] == '#')
                     picture_fill(picture, left + column * scale, y + row * scale, scale, scale, index);
+    }
+}
+
+void picture_glyph(Picture& picture, int x, int y, int scale_x, const int row_heights[GLYPH_ROWS], char c,
+                   uint8_t index)
+{
+    const char* rows = glyph(c).rows;
+    for (int row = 0; row < GLYPH_H; row++) {
+        for (int column = 0; column < GLYPH_W; column++)
+            if (rows[row * (GLYPH_W + 1) + column] == '#')
+                picture_fill(picture, x + column * scale_x, y, scale_x, row_heights[row], index);
+        y += row_heights[row];
     }
 }
 

@@ -38,10 +38,15 @@ Picture picture_make(int depth, int width, int height, int vram_x, int vram_y, i
 void picture_fill(Picture& picture, int x, int y, int w, int h, uint8_t index);
 // A one-texel frame just inside the rectangle.
 void picture_frame(Picture& picture, int x, int y, int w, int h, uint8_t index);
-// Draws text (upper-case letters, digits, space and - . : / ?) with its
+// Draws text (upper-case letters, digits, space and - . , : / ? ! ' ( ) +) with its
 // top-left at (x, y), each font dot `scale` texels square. Characters the
 // font lacks are drawn as '?'.
 void picture_text(Picture& picture, int x, int y, int scale, const std::string& text, uint8_t index);
+// One character of the font, each dot `scale_x` texels wide and each of
+// its five rows as tall as given.
+enum { GLYPH_ROWS = 5 };
+void picture_glyph(Picture& picture, int x, int y, int scale_x, const int row_heights[GLYPH_ROWS], char c,
+                   uint8_t index);
 // Draws text centred on the rectangle, as large as fits it (at most `scale`).
 void picture_label(Picture& picture, int x, int y, int w, int h, int scale, const std::string& text,
                    uint8_t index);

@@ -42,7 +42,7 @@
 #include "psx/gpu.h"
 #include "psx/libpad.h"
 #include "psx/overlays.h"
-#include "title/title_state.h"
+#include "title/menu.h"
 
 extern "C" {
 int __real__Z13platform_pumpv();

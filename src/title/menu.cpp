@@ -1,0 +1,120 @@
+#include "title/menu.h"
+
+#include "main/fade.h"
+#include "main/globals.h"
+#include "main/sound.h"
+#include "psx/log.h"
+#include "psx/overlays.h"
+#include "title/menu_pocket.h"
+#include "title/menu_rules.h"
+#include "title/title.h"
+
+PSX_PART_TITLE int g_title_done;
+PSX_PART_TITLE int g_title_fading = 1;
+PSX_PART_TITLE int16_t g_title_phase;
+PSX_PART_TITLE int16_t g_intro_timer;
+PSX_PART_TITLE int16_t g_title_setup;
+PSX_PART_TITLE PadState g_title_pad;
+PSX_PART_TITLE int g_press_start_step;
+PSX_PART_TITLE int16_t g_main_menu_cursor;
+PSX_PART_TITLE uint16_t g_cheat_progress;
+PSX_PART_TITLE int16_t g_contest_cursor;
+PSX_PART_TITLE int16_t g_hub_cursor;
+PSX_PART_TITLE int16_t g_training_stage;
+PSX_PART_TITLE int16_t g_training_top;
+
+PSX_PART_TITLE GsSPRITE g_title_sprites[TITLE_SPRITE_COUNT];
+PSX_PART_TITLE GsSPRITE g_font_sprite;
+PSX_PART_TITLE GsSPRITE g_font_sprite_high;
+
+PSX_PART_TITLE GsOT* g_title_ot;
+PSX_PART_TITLE GsOT* g_title_ot_front;
+PSX_PART_TITLE GsOT* g_title_ot_middle;
+PSX_PART_TITLE GsOT* g_title_ot_back;
+
+void menu_sound(int sound)
+{
+    sound_effect_stop(sound);
+    sound_effect_play(sound, MENU_SOUND_VOLUME, MENU_SOUND_VOLUME);
+}
+
+// The training, contest and memory card screens come with their own
+// menus; until then choosing one leads back to the main menu.
+static void menu_not_built()
+{
+    psx_log("title: menu screen %d is not built yet", g_menu_screen);
+    g_menu_request = MENU_MAIN;
+    g_title_setup = SETUP_TITLE;
+    g_title_phase = PHASE_CHANGE_SCREEN;
+}
+
+static void menu_block_input()
+{
+    g_title_pad.pressed = 0;
+    g_title_pad.held = 0;
+}
+
+static void menu_dispatch()
+{
+    switch (g_menu_screen) {
+    case MENU_TITLE:
+        menu_title_screen();
+        break;
+    case MENU_MAIN:
+        menu_main();
+        break;
+    case MENU_POCKET_RULES:
+        menu_pocket_rules();
+        break;
+    case MENU_POCKET_EXPLANATION:
+        menu_pocket_explanation();
+        break;
+    case MENU_POCKET_SETUP:
+        menu_pocket_setup();
+        break;
+    default:
+        if (g_title_phase == PHASE_NONE)
+            menu_not_built();
+        break;
+    }
+}
+
+// The phases a screen sets that start a fade out.
+static void menu_start_transition()
+{
+    switch (g_title_phase) {
+    case PHASE_CHANGE_SCREEN:
+        g_title_phase = PHASE_SETUP_SCREEN;
+        fade_start(FADE_OUT_TO_BLACK, 1);
+        break;
+    case PHASE_START_GAME:
+        g_title_phase = PHASE_RUN_GAME;
+        fade_start(FADE_OUT_TO_BLACK, 1);
+        break;
+    case PHASE_MEMCARD_FADE:
+        g_title_phase = PHASE_MEMCARD;
+        fade_start(FADE_OUT_TO_BLACK, 1);
+        break;
+    case PHASE_SHOW_TITLE:
+        g_title_phase = PHASE_LOAD_TITLE;
+        fade_start(FADE_OUT_TO_WHITE, 2);
+        break;
+    default:
+        return;
+    }
+    g_title_fading = 1;
+}
+
+void menu_update()
+{
+    if (g_title_phase == PHASE_FADE_IN || g_title_phase == PHASE_TITLE_FADE_IN) {
+        fade_start(g_title_phase == PHASE_FADE_IN ? FADE_IN_FROM_BLACK : FADE_IN_FROM_WHITE, 1);
+        g_title_fading = 1;
+        g_title_phase = PHASE_NONE;
+        menu_block_input();
+    } else if (g_title_fading) {
+        menu_block_input();
+    }
+    menu_dispatch();
+    menu_start_transition();
+}

@@ -1,0 +1,176 @@
+#include "title/texts.h"
+
+// Proportional widths: the letters and digits are 6 pixels, the narrow
+// marks 2, everything else (the space included) 6.
+const uint8_t g_glyph_widths[GLYPH_WIDTH_COUNT] = {
+    6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6,  // A..Z
+    6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6,                             // a..q
+    6, 6, 6, 6, 6, 6, 6, 6, 6,                                                     // r..z
+    6, 6, 6, 6, 6, 6, 6, 6, 6, 6,                                                  // 0..9
+    2,                                                                             // . and ,
+    6,                                                                             // the rest
+};
+
+namespace {
+
+// The rules explanations: eight lines show at a time, so each text is as
+// long as its scroll range plus eight (see the pocket game menus).
+constexpr auto RULES_9_BALL = glyph_text(
+    "Nine-ball is played with the\n"
+    "balls 1 to 9 and the cue ball.\n"
+    "Racked in a diamond, the 1 is\n"
+    "at the front, the 9 inside.\n"
+    "\n"
+    "Each shot must first hit the\n"
+    "lowest numbered ball on the\n"
+    "table. Any ball pocketed on a\n"
+    "legal shot counts, and the\n"
+    "player shoots again.\n"
+    "\n"
+    "Pocketing the 9 on a legal\n"
+    "shot wins the set, even on a\n"
+    "combination or on the break.\n"
+    "\n"
+    "A foul gives the opponent the\n"
+    "ball in hand: missing the\n"
+    "lowest ball, pocketing the\n"
+    "cue ball, or no ball reaching\n"
+    "a cushion after the contact.\n"
+    "A 9 pocketed on a foul is\n"
+    "spotted again.");
+
+constexpr auto RULES_8_BALL = glyph_text(
+    "Eight-ball is played with all\n"
+    "fifteen balls and the cue\n"
+    "ball, racked in a triangle\n"
+    "with the 8 in the middle.\n"
+    "\n"
+    "The balls 1 to 7 are solids,\n"
+    "the balls 9 to 15 stripes.\n"
+    "\n"
+    "The table is open after the\n"
+    "break. The first player to\n"
+    "pocket a ball on a legal shot\n"
+    "takes that group, and the\n"
+    "opponent takes the other.\n"
+    "\n"
+    "Each shot must first hit a\n"
+    "ball of the shooter's own\n"
+    "group. While the table is\n"
+    "open any ball but the 8 may\n"
+    "be hit first.\n"
+    "\n"
+    "A player who has pocketed\n"
+    "every ball of the group plays\n"
+    "the 8. Pocketing the 8 on a\n"
+    "legal shot wins the set.\n"
+    "\n"
+    "Pocketing the 8 before the\n"
+    "group is cleared, or together\n"
+    "with the cue ball, loses the\n"
+    "set.\n"
+    "\n"
+    "A foul gives the opponent the\n"
+    "ball in hand: hitting the\n"
+    "wrong ball first, pocketing\n"
+    "the cue ball, or no ball\n"
+    "reaching a cushion after the\n"
+    "contact.");
+
+constexpr auto RULES_BASIC = glyph_text(
+    "Basic is a game for learning.\n"
+    "Any ball may be hit first and\n"
+    "every ball pocketed counts.\n"
+    "The balls 1 to 15 are racked\n"
+    "in a triangle. A player shoots\n"
+    "again after each pocket. The\n"
+    "player who pockets more balls\n"
+    "than the opponent when the\n"
+    "table is clear wins the set.");
+
+constexpr auto RULES_ROTATION = glyph_text(
+    "Rotation is played with all\n"
+    "fifteen balls, racked in a\n"
+    "triangle with the 1 at the\n"
+    "front.\n"
+    "\n"
+    "Each shot must first hit the\n"
+    "lowest numbered ball on the\n"
+    "table. Every ball pocketed on\n"
+    "a legal shot scores its own\n"
+    "number in points, and the\n"
+    "player shoots again.\n"
+    "\n"
+    "The balls add up to 120\n"
+    "points: passing 60 of them\n"
+    "wins the rack. Racks follow\n"
+    "until one player reaches the\n"
+    "points of the match.\n"
+    "\n"
+    "A foul ends the turn and\n"
+    "gives the opponent the ball\n"
+    "in hand: missing the lowest\n"
+    "ball, pocketing the cue ball,\n"
+    "or no ball reaching a cushion\n"
+    "after the contact. Balls\n"
+    "pocketed on a foul return.");
+
+constexpr auto RULES_14_1 = glyph_text(
+    "Fourteen-one is a game of\n"
+    "points played with all\n"
+    "fifteen balls.\n"
+    "\n"
+    "Every ball pocketed on a legal\n"
+    "shot scores one point, and\n"
+    "the player shoots again. Any\n"
+    "ball may be hit first.\n"
+    "\n"
+    "When only one ball is left on\n"
+    "the table, the other fourteen\n"
+    "are racked again with the\n"
+    "front place empty, and play\n"
+    "goes on without a break.\n"
+    "\n"
+    "A foul costs one point and\n"
+    "gives the opponent the ball\n"
+    "in hand: pocketing the cue\n"
+    "ball, or no ball reaching a\n"
+    "cushion after the contact.\n"
+    "\n"
+    "The first player to reach the\n"
+    "points of the match wins.");
+
+constexpr GlyphText<CHAR_TABLE_LENGTH> char_table()
+{
+    constexpr auto rows = glyph_text("ABCDEFGHIJKLMNOPQ\nRSTUVWXYZ\n.,-!?'()/+");
+    GlyphText<CHAR_TABLE_LENGTH> table = {};
+    // Three rows of 18 cells: the characters, blank cells, and the row's end.
+    const int row_chars[3] = {17, 9, 10};
+    int in = 0, out = 0;
+    for (int row = 0; row < 3; row++) {
+        for (int column = 0; column < GLYPH_COLUMNS - 1; column++)
+            table.codes[out++] = column < row_chars[row] ? rows.codes[in++] : (uint16_t)GLYPH_SPACE;
+        table.codes[out++] = row < 2 ? GLYPH_NEW_LINE : GLYPH_END;
+        in++;
+    }
+    return table;
+}
+
+constexpr auto CHAR_TABLE = char_table();
+constexpr auto DIGIT_CHARS = glyph_text("0123456789");
+
+static_assert(glyph_text_lines(RULES_9_BALL.codes) == 22 && glyph_text_lines(RULES_8_BALL.codes) == 36 &&
+              glyph_text_lines(RULES_BASIC.codes) == 9 && glyph_text_lines(RULES_ROTATION.codes) == 25 &&
+              glyph_text_lines(RULES_14_1.codes) == 23);
+static_assert(sizeof DIGIT_CHARS.codes / sizeof DIGIT_CHARS.codes[0] == DIGIT_CHARS_LENGTH);
+
+}  // namespace
+
+const uint16_t* const g_text_rules_9_ball = RULES_9_BALL.codes;
+const uint16_t* const g_text_rules_8_ball = RULES_8_BALL.codes;
+const uint16_t* const g_text_rules_basic = RULES_BASIC.codes;
+const uint16_t* const g_text_rules_rotation = RULES_ROTATION.codes;
+const uint16_t* const g_text_rules_14_1 = RULES_14_1.codes;
+
+const uint16_t* const g_char_table = CHAR_TABLE.codes;
+const uint16_t* const g_digit_chars = DIGIT_CHARS.codes;
