@@ -39,7 +39,12 @@ enum : uint32_t {
 enum : uint32_t {
     PSX_LIB_GS_CLEAR = PSX_LIB_BASE,  // libgs: the two 16-byte clear packets
     PSX_LIB_GS_CLEAR_SIZE = 0x20u,
+    // main/hmd: one root coordinate record (80 bytes) per model slot, the
+    // parent that a model's file names through a 32-bit console address
+    PSX_LIB_HMD_ROOTS = PSX_LIB_GS_CLEAR + PSX_LIB_GS_CLEAR_SIZE,
+    PSX_LIB_HMD_ROOTS_SIZE = 32u * 80u,
 };
+static_assert(PSX_LIB_HMD_ROOTS + PSX_LIB_HMD_ROOTS_SIZE <= PSX_LIB_BASE + PSX_LIB_SIZE);
 
 // The slices of the scratchpad's 1 KiB, one per user, none overlapping: the
 // HMD library's driver argument record and the matrices it computes for the
