@@ -5,11 +5,15 @@
 #include "psx/libgs3d.h"
 #include "psx/log.h"
 
-// The coordinate section found while a model is set up.
+// The coordinate section found while a model is set up, and the header
+// list it was taken from.
 struct CoordSection {
     uint32_t first;
     uint32_t count;
+    uint32_t list;
 };
+
+static_assert(2 * sizeof(MATRIX) <= PSX_SCRATCH_HMD_MATRICES_SIZE);  // local to world, local to screen
 
 uint32_t hmd_root_address(int slot)
 {
@@ -39,9 +43,12 @@ static bool has_coordinate_kind(uint32_t category)
 }
 
 // Maps the section of the entry scanned last and hangs its top units under
-// the root.
+// the root. A list gives up its section once: another entry of it that
+// announces one finds the section gone and takes nothing.
 static void take_coordinates(const HmdModel* model, GsCOORDUNIT* root, CoordSection* found)
 {
+    if (found->first && found->list == GsGetHeadpUnit())
+        return;
     uint32_t count = 0;
     uint32_t first = GsMapCoordUnit(&count);
     if (!first)
@@ -51,7 +58,7 @@ static void take_coordinates(const HmdModel* model, GsCOORDUNIT* root, CoordSect
         if (unit->super == 0)
             unit->super = model->root;
     }
-    *found = CoordSection{first, count};
+    *found = CoordSection{first, count, GsGetHeadpUnit()};
     root_reset(root);
 }
 
@@ -118,7 +125,7 @@ int hmd_model_init(uint32_t hmd, uint32_t size, GsUNIT* units, int capacity, Hmd
         psx_log("HMD: model at %08X has %u blocks for %u units: the rest left out", hmd, n, room);
         n = room;
     }
-    CoordSection found{0, 0};
+    CoordSection found{0, 0, 0};
     for (uint32_t i = 0; i < n; i++) {
         units[i] = GsUNIT{0, psx_read32(psx_ptr(hmd + 16 + 4 * i)), hmd, size};
         if (units[i].primtop)

@@ -706,6 +706,8 @@ static bool on_the_ground(uint32_t vertop, const Polygon& p, int corners)
 // depth falls outside the table.
 static uint32_t polygon_entry(const GsARGUNIT* arg, uint32_t otz, const Polygon& p, int corners)
 {
+    if (arg->length > 14 || arg->shift > 14)
+        return 0;
     uint32_t last = (1u << arg->length) - 1;
     int64_t depth = (int64_t)otz - arg->offset;
     uint32_t index = depth < 0 ? UINT32_MAX : (uint32_t)((depth >> arg->shift) & 0xFFFF);

@@ -4,6 +4,7 @@
 
 #include "psx/libgs.h"
 #include "psx/libgte.h"
+#include "psx/memory.h"
 
 // The HMD model library: a model file in console memory is mapped in place
 // (its word offsets become console addresses), its primitive entries are
@@ -120,6 +121,7 @@ struct GsARGUNIT {
 static_assert(sizeof(GsARGUNIT) == 84 && __builtin_offsetof(GsARGUNIT, primtop) == 20 &&
               __builtin_offsetof(GsARGUNIT, more) == 32 && __builtin_offsetof(GsARGUNIT, prim_end) == 64 &&
               __builtin_offsetof(GsARGUNIT, file_end) == 80);
+static_assert(sizeof(GsARGUNIT) <= PSX_SCRATCH_HMD_ARG_SIZE);
 
 // An entry found by a scan: its type and console address (0, 0 when the
 // entry had been scanned before).

@@ -159,6 +159,64 @@ TEST_F(LibHmd, OnlyFacesTurnedToTheCameraMakePackets)
     }
 }
 
+// Each driver on one polygon facing the camera: corners (0, 0), (100, 0),
+// (0, 100) and (100, 100), normal 0 for all; UV words travel whole, unlit
+// colours unchanged.
+TEST_F(LibHmd, EachDriverWritesItsPacket)
+{
+    constexpr uint32_t UV0 = 0x78140000u, UV1 = 0x00153F00u, UV2 = 0xABCD003Fu, UV3 = 0x00003F3Fu;
+    auto pair = [](uint32_t v) { return v << 16; };
+    const struct {
+        uint32_t type;
+        std::vector<uint32_t> record;
+        uint32_t words;  // after the tag
+        uint32_t code;
+        int last_uv;  // the record word of the last corner's UV, -1 untextured
+        uint32_t unlit_colour;  // the packet's first colour word when unlit, else 0
+    } cases[] = {
+        {HMD_TYPE_G3_LIT, {0x30C08040u, pair(0), pair(1), pair(2)}, 6, 0x30, -1, 0},
+        {HMD_TYPE_GT3_LIT, {UV0, UV1, UV2, pair(0), pair(1), pair(2)}, 9, 0x34, 2, 0},
+        {HMD_TYPE_G4_LIT, {0x38C08040u, pair(0), pair(1), pair(2), pair(3)}, 8, 0x38, -1, 0},
+        {HMD_TYPE_GT4_LIT, {UV0, UV1, UV2 & 0xFFFF, UV3 | pair(0), pair(1), pair(2), pair(3)}, 12, 0x3C, 3, 0},
+        {HMD_TYPE_GT3, {0x34102030u, 0x405060u, 0x708090u, UV0, UV1, UV2 & 0xFFFF, 1 | pair(2)}, 9, 0x34, 5,
+         0x34102030u},
+        {HMD_TYPE_GT4,
+         {0x3C102030u, 0x405060u, 0x708090u, 0xA0B0C0u, UV0, UV1, UV2 & 0xFFFF, UV3 | pair(1), 2 | pair(3)},
+         12,
+         0x3C,
+         7,
+         0x3C102030u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.type);
+        SetUp();
+        HmdFixture f;
+        f.type = c.type;
+        f.records = c.record;
+        f.vertices = {{0, 0, 0, 0}, {100, 0, 0, 0}, {0, 100, 0, 0}, {100, 100, 0, 0}};
+        f.normals = {{0, 0, -4096, 0}};
+        HmdLayout l;
+        GsUNIT unit = prepare(MODEL, hmd_fixture_load(MODEL, hmd_fixture_words(f, &l)));
+        GsSortUnit(&unit, &ot, arg());
+        ASSERT_EQ(packet_bytes(), 4 * (c.words + 1));
+        const uint32_t* p = psx_ptr_as<uint32_t>(AREA);
+        EXPECT_EQ(p[0] >> 24, c.words);
+        EXPECT_EQ(p[1] >> 24, c.code);
+        if (c.unlit_colour)
+            EXPECT_EQ(p[1], c.unlit_colour);
+        else
+            EXPECT_NE(p[1] & 0xFFFFFF, 0u) << "lit";
+        uint32_t stride = c.last_uv >= 0 ? 3 : 2, corners = c.words / stride;
+        const uint32_t* last = p + 1 + stride * (corners - 1);  // the last corner's colour word
+        EXPECT_EQ(last[1], corners == 4 ? 190u | 390u << 16 : 160u | 390u << 16);
+        if (c.last_uv >= 0) {
+            EXPECT_EQ(p[3], UV0);
+            EXPECT_EQ(p[6], UV1);
+            EXPECT_EQ(last[2], c.record[(size_t)c.last_uv]) << "copied whole";
+        }
+    }
+}
+
 TEST_F(LibHmd, FloorsGoToTheBackOnlyWithPreciseVerticesAtTheLowestLevel)
 {
     // A triangle flat at y = 0, or tilted, and (second case) a polygon at a
