@@ -8,6 +8,13 @@
 
 enum { BALLS_MAX = 32 };
 
+// Body colours (red, green, blue): 0 the cue ball, then ball n's colour at
+// index ((n - 1) mod 8) + 1; balls 9-15 wear theirs as a band on white.
+inline constexpr uint8_t BALL_COLOURS[9][3] = {
+    {236, 230, 212}, {244, 196, 24}, {22, 56, 196}, {206, 24, 26}, {104, 32, 158},
+    {240, 112, 22},  {16, 120, 62},  {124, 26, 34}, {22, 22, 24},
+};
+
 struct BallRecord {
     // Half-open console address ranges of the ball model's packets and of its
     // number decal (0, 0 when it has none).

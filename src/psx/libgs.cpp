@@ -30,6 +30,7 @@ static uint32_t s_swap_count;
 static uint16_t s_width, s_height;
 static uint32_t s_packet_start, s_packet_end;  // console addresses
 static uint32_t s_frame_logged;
+static uint32_t s_work_bases;  // GsSetWorkBase calls: one a frame
 
 static void libgs_reset()
 {
@@ -46,6 +47,7 @@ static void libgs_reset()
     s_width = s_height = 0;
     s_packet_start = s_packet_end = 0;
     s_frame_logged = 0;
+    s_work_bases = 0;
 }
 PSX_RUN_RESET(libgs_reset);
 
@@ -296,6 +298,7 @@ void GsSetWorkBase(PACKET* base)
 {
     GsOUT_PACKET_P = base;
     s_frame_logged = 0;
+    s_work_bases++;
     balls_clear();
     uint32_t start = psx_addr(base);
     uint32_t limit = 0;
@@ -310,6 +313,11 @@ void GsSetWorkBase(PACKET* base)
     }
     s_packet_start = start;
     s_packet_end = limit - start < GS_PACKET_AREA_SIZE ? limit : start + GS_PACKET_AREA_SIZE;
+}
+
+uint32_t gs_work_base_count()
+{
+    return s_work_bases;
 }
 
 PACKET* gs_packet_take(uint32_t bytes)

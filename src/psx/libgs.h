@@ -168,6 +168,9 @@ int gs_tim_fits(const GsIMAGE* info, uint32_t start, uint32_t size);
 
 // Swaps counted since GsInitGraph, never 0; dates cached matrices.
 uint32_t gs_frame_count();
+// GsSetWorkBase calls so far: a writer of packets that logs a fault once a
+// frame logs again when this changes.
+uint32_t gs_work_base_count();
 // `bytes` of packet memory at GsOUT_PACKET_P, which moves past them, or
 // null when they would leave the packet area (logged once a frame). For
 // every writer of packets, the HMD drivers included.

@@ -164,7 +164,7 @@ static CoordHead* coord_at(uint32_t super, int super_offset)
         if (s_roots[i].handle == super)
             return (CoordHead*)s_roots[i].node;
     }
-    if (psx_ram_contains(super, (uint64_t)super_offset + 4) && (super & 3) == 0)
+    if (psx_mapped_contains(super, (uint64_t)super_offset + 4) && (super & 3) == 0)
         return psx_ptr_as<CoordHead>(super);
     psx_log("LIBGS: coordinate parent 0x%08X outside console memory: chain cut there", super);
     return nullptr;

@@ -73,9 +73,10 @@ int GsSetRefView2L(const GsRVIEW2* view);
 
 // The chain walk behind GsGetLw, for coordinate records whose parent word
 // lies at `super_offset` (the head, flg, coord and workm, is the same).
-// Each parent must lie in console RAM or be a registered root; a bad parent
-// or a chain deeper than GS_COORD_MAX_DEPTH (a cycle, say) is logged and the
-// chain walked so far is used, its last node taken as the root.
+// Each parent must lie in console memory (RAM, the scratchpad or the library
+// region) or be a registered root; a bad parent or a chain deeper than
+// GS_COORD_MAX_DEPTH (a cycle, say) is logged and the chain walked so far is
+// used, its last node taken as the root.
 void gs_get_lw_chain(void* coord, int super_offset, MATRIX* out);
 // Lets `handle` (a value outside console RAM) stand for a native coordinate
 // record as a parent; 0 when the table is full.

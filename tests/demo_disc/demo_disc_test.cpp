@@ -417,8 +417,8 @@ TEST(DemoDisc, GameDataHoldsItsPartsAtTheFixedOffsets)
     auto expect_model = [](const Bytes& b, size_t at, const std::string& what) {
         ASSERT_LE(at + 20, b.size()) << what;
         EXPECT_EQ(le32(b, at + 4) & 1, 0u) << what << " not yet mapped";
-        EXPECT_EQ(le32(b, at + 12), 0u) << what << ": a model of no blocks";
-        EXPECT_EQ(le32(b, at + 4 * le32(b, at + 8)), 0u) << what << ": no header lists";
+        EXPECT_EQ(le32(b, at + 12), 3u) << what << ": three blocks, the geometry in the middle one";
+        EXPECT_EQ(le32(b, at + 4 * le32(b, at + 8)), 1u) << what << ": one header list";
     };
     expect_model(scene, SCENE_TABLE_MODEL, "table");
     expect_model(scene, SCENE_ROOM_MODEL, "room");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "iso_writer.h"
+#include "models.h"
 #include "pack_file.h"
 #include "picture.h"
 
@@ -33,6 +34,10 @@ PackFile demo_game_data();
 Picture demo_hud_picture();
 std::vector<Picture> demo_mode_pictures();
 std::vector<Picture> demo_cloth_pictures();
+
+// Where the game data puts the cloth and mode pictures, as model textures.
+ModelTexture demo_cloth_texture();
+ModelTexture demo_mode_texture();
 
 // The sound pack: exactly the bytes the game reads.
 PackFile demo_sound_pack();

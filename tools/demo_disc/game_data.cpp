@@ -6,6 +6,7 @@
 #include "backgrounds.h"
 #include "demo_files.h"
 #include "main/disc_layout.h"
+#include "models.h"
 
 namespace {
 
@@ -88,25 +89,41 @@ const SceneMap SCENE_MAPS[] = {
     {SCENE_MAP_CONFIRM, SCENE_TABLE_MODEL, 14, 4, "confirm map"},
 };
 
-enum : uint32_t { HMD_ID = 0x50 };
-
-// A model file with no blocks: identifier, flags (not mapped), the word
-// offset of its primitive header section, 0 blocks, and that section
-// holding 0 header lists. The game sets it up as a model of no units.
-std::vector<uint8_t> empty_model()
+// A 4-bit picture of the game data as a model's texture: its page and
+// colour-table words, and the texels it covers.
+ModelTexture small_texture(int vram_x, int clut_x)
 {
-    const uint32_t words[] = {HMD_ID, 0, 4, 0, 0};
-    std::vector<uint8_t> out;
-    for (uint32_t w : words)
-        for (int i = 0; i < 4; i++)
-            out.push_back((uint8_t)(w >> (8 * i)));
-    return out;
+    constexpr int PAGE_WIDTH = 64, PAGE_HEIGHT = 256, TEXELS_PER_UNIT = 4, CLUT_UNIT = 16;
+    return ModelTexture{
+        (uint16_t)(vram_x / PAGE_WIDTH | (int)SMALL_VRAM_Y / PAGE_HEIGHT << 4),
+        (uint16_t)(clut_x / CLUT_UNIT | (int)SMALL_CLUT_Y << 6),
+        (uint8_t)(vram_x % PAGE_WIDTH * TEXELS_PER_UNIT),
+        (uint8_t)((int)SMALL_VRAM_Y % PAGE_HEIGHT),
+        (uint8_t)SMALL_SIZE,
+    };
 }
 
-// Separate copies: the game maps each model in place, once per file.
-std::vector<std::vector<uint8_t>> empty_models(int count)
+std::vector<std::vector<uint8_t>> cue_models()
 {
-    return std::vector<std::vector<uint8_t>>((size_t)count, empty_model());
+    std::vector<std::vector<uint8_t>> models;
+    for (int slot = 0; slot < SCENE_CUE_COUNT; slot++)
+        models.push_back(demo_cue_model(slot));
+    return models;
+}
+
+std::vector<std::vector<uint8_t>> ball_models()
+{
+    std::vector<std::vector<uint8_t>> models;
+    for (int number = 0; number < SCENE_BALL_COUNT; number++)
+        models.push_back(demo_ball_model(number));
+    return models;
+}
+
+// Each mode's model is the same sign, textured with the mode's picture
+// (which the game uploads to the one place all three share).
+std::vector<std::vector<uint8_t>> mode_models()
+{
+    return std::vector<std::vector<uint8_t>>(GAME_TYPE_COUNT, demo_mode_model(demo_mode_texture()));
 }
 
 std::vector<uint8_t> scene_block(PackFile& game)
@@ -115,11 +132,11 @@ std::vector<uint8_t> scene_block(PackFile& game)
     pack_put(scene, SCENE_CELLS, SCENE_MAP_CONFIRM_2, bg_frame_cells(WINDOW_CELL_SHEET), "window cells");
     for (const SceneMap& map : SCENE_MAPS)
         pack_put(scene, map.offset, map.end, bg_frame_map(map.columns, map.rows), map.what);
-    pack_put(scene, SCENE_TABLE_MODEL, SCENE_ROOM_MODEL, empty_model(), "table model");
-    pack_put(scene, SCENE_ROOM_MODEL, SCENE_CUE_MODELS, empty_model(), "room model");
-    pack_put(scene, SCENE_CUE_MODELS, SCENE_BALL_MODELS, pack_entries(empty_models(SCENE_CUE_COUNT)), "cue models");
-    pack_put(scene, SCENE_BALL_MODELS, GAME_SCENE_CAPACITY, pack_entries(empty_models(SCENE_BALL_COUNT)),
-             "ball models");
+    pack_put(scene, SCENE_TABLE_MODEL, SCENE_ROOM_MODEL, demo_table_model(demo_cloth_texture()),
+             "table model");
+    pack_put(scene, SCENE_ROOM_MODEL, SCENE_CUE_MODELS, demo_room_model(), "room model");
+    pack_put(scene, SCENE_CUE_MODELS, SCENE_BALL_MODELS, pack_entries(cue_models()), "cue models");
+    pack_put(scene, SCENE_BALL_MODELS, GAME_SCENE_CAPACITY, pack_entries(ball_models()), "ball models");
     if (scene.failed)
         game.failed = true;
     return scene.bytes;
@@ -143,6 +160,16 @@ std::vector<std::vector<uint8_t>> tims(const std::vector<Picture>& pictures)
 }
 
 }  // namespace
+
+ModelTexture demo_cloth_texture()
+{
+    return small_texture(CLOTH_VRAM_X, CLOTH_CLUT_X);
+}
+
+ModelTexture demo_mode_texture()
+{
+    return small_texture(MODE_VRAM_X, MODE_CLUT_X);
+}
 
 Picture demo_hud_picture()
 {
@@ -206,7 +233,7 @@ PackFile demo_game_data()
              "cloth images");
     pack_put_lz(pack, GAME_DATA_SCENE, GAME_DATA_MODE_MODELS, scene_block(pack), GAME_SCENE_CAPACITY, "scene block");
     pack_put(pack, GAME_DATA_MODE_MODELS, pack.limit,
-             pack_entries(pack_lz_entries(pack, empty_models(GAME_TYPE_COUNT), GAME_MODE_MODEL_CAPACITY, "mode model")),
+             pack_entries(pack_lz_entries(pack, mode_models(), GAME_MODE_MODEL_CAPACITY, "mode model")),
              "mode models");
     return pack;
 }
