@@ -19,6 +19,7 @@
 #include "psx/exe_tables.h"
 #include "psx/memory.h"
 #include "psx/system.h"
+#include "title/title_data.h"
 
 using Bytes = std::vector<uint8_t>;
 
@@ -177,7 +178,7 @@ uint32_t table32(uint32_t address, int index)
 }
 
 // The libraries' uses of the tables, step by step.
-int rsin(int a)
+int table_sin(int a)
 {
     int q = (a < 0 ? -a : a) & 0xFFF;
     int r = q <= 0x400 ? table16(PSX_EXE_SINE_TABLE, q)
@@ -187,7 +188,7 @@ int rsin(int a)
     return a < 0 ? -r : r;
 }
 
-int rcos(int a)
+int table_cos(int a)
 {
     int q = (a < 0 ? -a : a) & 0xFFF;
     return q <= 0x400   ? table16(PSX_EXE_SINE_TABLE, 0x400 - q)
@@ -224,7 +225,7 @@ std::vector<int> vector_normal(int x, int y, int z)
     return {(x * r) >> shift, (y * r) >> shift, (z * r) >> shift};
 }
 
-int ratan2(int y, int x)
+int table_atan2(int y, int x)
 {
     if (x == 0 && y == 0)
         return 0;
@@ -316,16 +317,16 @@ TEST(DemoDisc, BootsAndItsTablesMeetTheLibrariesEdgeCases)
     disc_close();
     ASSERT_EQ(s_text.size(), DEMO_EXE_TEXT_SIZE) << "the header was refused";
 
-    EXPECT_EQ(rsin(0), 0);
-    EXPECT_EQ(rsin(1024), 4096);
-    EXPECT_EQ(rsin(2048), 0);
-    EXPECT_EQ(rsin(-1024), -4096);
-    EXPECT_EQ(rcos(0), 4096);
-    EXPECT_EQ(rsin(512), 2896);
+    EXPECT_EQ(table_sin(0), 0);
+    EXPECT_EQ(table_sin(1024), 4096);
+    EXPECT_EQ(table_sin(2048), 0);
+    EXPECT_EQ(table_sin(-1024), -4096);
+    EXPECT_EQ(table_cos(0), 4096);
+    EXPECT_EQ(table_sin(512), 2896);
     for (int a = 0; a < PSX_EXE_SINCOS_ENTRIES; a++) {
         uint32_t pair = table32(PSX_EXE_SINCOS_TABLE, a);
-        ASSERT_EQ((int16_t)(pair & 0xFFFF), rsin(a)) << "sine of " << a;
-        ASSERT_EQ((int16_t)(pair >> 16), rcos(a)) << "cosine of " << a;
+        ASSERT_EQ((int16_t)(pair & 0xFFFF), table_sin(a)) << "sine of " << a;
+        ASSERT_EQ((int16_t)(pair >> 16), table_cos(a)) << "cosine of " << a;
     }
     struct {
         int32_t a;
@@ -343,7 +344,7 @@ TEST(DemoDisc, BootsAndItsTablesMeetTheLibrariesEdgeCases)
         int y, x, angle;
     } angles[] = {{0, 5, 0}, {5, 0, 1024}, {0, -5, 2048}, {-5, 0, -1024}, {1, 1, 512}, {0, 0, 0}, {-1, -1, -1536}};
     for (const auto& c : angles)
-        EXPECT_EQ(ratan2(c.y, c.x), c.angle) << "ratan2(" << c.y << ", " << c.x << ")";
+        EXPECT_EQ(table_atan2(c.y, c.x), c.angle) << "ratan2(" << c.y << ", " << c.x << ")";
     EXPECT_EQ(pitch(0), 0x1000);
     EXPECT_EQ(pitch(12), 0x2000);
     EXPECT_EQ(pitch(-12), 0x800);
@@ -363,9 +364,10 @@ TEST(DemoDisc, BootsAndItsTablesMeetTheLibrariesEdgeCases)
 TEST(DemoDisc, TitleDataHoldsItsPartsAtTheFixedAddresses)
 {
     const Bytes& pack = file("DATA/TITLE/TITLDATA.PAK");
-    EXPECT_LE(pack.size(), TITLE_DATA_RESIDENT_END - TITLE_DATA_ADDRESS) << "read after the first frame";
+    EXPECT_LE(pack.size(), TITLE_DATA_END - TITLE_DATA_ADDRESS);
+    EXPECT_LE(TITLE_BG_CELLS + 8 + 8 * BG_FRAME_CELLS, TITLE_DATA_RESIDENT_END) << "read after the first frame";
     const uint32_t intro[][2] = {
-        {TITLE_LOGO_1, TITLE_PICTURE}, {TITLE_PICTURE, TITLE_LOGO_2}, {TITLE_LOGO_2, TITLE_BG_FILES[0]}};
+        {TITLE_LOGO_1, TITLE_IMAGES_START}, {TITLE_PICTURE, TITLE_LOGO_2}, {TITLE_LOGO_2, TITLE_BG_FILES[0]}};
     std::set<uint16_t> colours;
     for (const auto& [address, end] : intro) {
         Bytes tim = unpack_block(pack, address - TITLE_DATA_ADDRESS, end - TITLE_DATA_ADDRESS, TITLE_PICTURE_CAPACITY,
@@ -383,6 +385,41 @@ TEST(DemoDisc, TitleDataHoldsItsPartsAtTheFixedAddresses)
         expect_map(pack, TITLE_BG_FILES[i] - TITLE_DATA_ADDRESS, end - TITLE_DATA_ADDRESS, what);
     }
     EXPECT_GE(pack.size(), TITLE_BG_CELLS - TITLE_DATA_ADDRESS + 8 + 8 * BG_FRAME_CELLS) << "the cells are there";
+}
+
+// Each menu picture fills exactly its sprite definition's texels and two
+// rows of colours at its colour table, and no two pictures (nor a picture
+// and the displayed buffers) share video memory.
+TEST(DemoDisc, TitlePicturesFillTheirDefinitionsWithoutOverlapping)
+{
+    const Bytes& pack = file("DATA/TITLE/TITLDATA.PAK");
+    struct Rect {
+        int x, y, w, h;
+        std::string what;
+    };
+    std::vector<Rect> rects = {{0, 0, 320, 480, "display buffers"}};
+    for (int i = 0; i < TITLE_IMAGE_COUNT; i++) {
+        const SpriteDef& def = g_sprite_defs[i];
+        std::string what = "picture " + std::to_string(i);
+        uint32_t at = g_title_images[i] - TITLE_DATA_ADDRESS;
+        uint32_t end = i == TITLE_INTRO_DEF ? TITLE_IMAGES_START - TITLE_DATA_ADDRESS : TITLE_IMAGE_SLOTS.end[i] - TITLE_DATA_ADDRESS;
+        Tim t = parse_tim(unpack_block(pack, at, end, TITLE_PICTURE_CAPACITY, what));
+        ASSERT_TRUE(t.ok) << what;
+        int units_per_texel_16 = def.attribute == SPRITE_ATTR_8BIT ? 8 : 4;  // bits per texel
+        int x = def.tpage % 16 * 64 + def.u * units_per_texel_16 / 16, y = def.tpage / 16 * 256 + def.v;
+        EXPECT_EQ(std::vector<int>({t.x, t.y, t.w, t.h}),
+                  std::vector<int>({x, y, def.w * units_per_texel_16 / 16, def.h})) << what;
+        EXPECT_EQ(std::vector<int>({t.clut_x, t.clut_y}), std::vector<int>({def.cx, def.cy})) << what;
+        EXPECT_EQ(t.clut_h, i == TITLE_INTRO_DEF ? 1 : 2) << what << ": plain and highlighted colours";
+        rects.push_back({t.x, t.y, t.w, t.h, what + " texels"});
+        rects.push_back({t.clut_x, t.clut_y, t.clut_w, t.clut_h, what + " colours"});
+    }
+    for (size_t a = 0; a < rects.size(); a++)
+        for (size_t b = a + 1; b < rects.size(); b++) {
+            const Rect &p = rects[a], &q = rects[b];
+            bool apart = p.x + p.w <= q.x || q.x + q.w <= p.x || p.y + p.h <= q.y || q.y + q.h <= p.y;
+            EXPECT_TRUE(apart) << p.what << " overlaps " << q.what;
+        }
 }
 
 TEST(DemoDisc, GameDataHoldsItsPartsAtTheFixedOffsets)

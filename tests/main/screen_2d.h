@@ -25,6 +25,7 @@ public:
         uint32_t mode;  // the 0xE1 word
         int x, y, w, h;
         int u, v;
+        int clut_x, clut_y;  // a sprite's colour table
     };
 
 protected:
@@ -71,6 +72,8 @@ protected:
             } else {  // a sprite
                 prim.u = (int)(p[4] & 0xFF);
                 prim.v = (int)(p[4] >> 8 & 0xFF);
+                prim.clut_x = (int)(p[4] >> 16 & 0x3F) * 16;
+                prim.clut_y = (int)(p[4] >> 22 & 0x1FF);
                 prim.w = (int)(p[5] & 0xFFFF);
                 prim.h = (int)(p[5] >> 16);
             }

@@ -289,3 +289,30 @@ testing::AssertionResult vram_matches_golden(const std::string& name, VramRect r
 {
     return matches_golden(name, vram_picture(rect));
 }
+
+bool test_bmp_decode(const std::vector<uint8_t>& bmp, TestPicture* picture)
+{
+    const size_t HEADER = 54;
+    if (bmp.size() < HEADER || bmp[0] != 'B' || bmp[1] != 'M')
+        return false;
+    auto le32 = [&](size_t at) { return (uint32_t)bmp[at] | bmp[at + 1] << 8 | bmp[at + 2] << 16 | (uint32_t)bmp[at + 3] << 24; };
+    uint32_t offset = le32(10);
+    int width = (int)le32(18), height = (int)le32(22);
+    bool top_down = height < 0;
+    height = abs(height);
+    if (bmp[28] != 24 || width <= 0 || height == 0 || width > 8192 || height > 8192)
+        return false;
+    size_t stride = ((size_t)width * 3 + 3) & ~(size_t)3;
+    if (offset > bmp.size() || stride * (size_t)height > bmp.size() - offset)
+        return false;
+    picture->width = width;
+    picture->height = height;
+    picture->rgb.resize((size_t)width * height * 3);
+    for (int y = 0; y < height; y++) {
+        const uint8_t* row = &bmp[offset + stride * (size_t)(top_down ? y : height - 1 - y)];
+        for (int x = 0; x < width; x++)
+            for (int c = 0; c < 3; c++)
+                picture->rgb[((size_t)y * width + x) * 3 + c] = row[x * 3 + 2 - c];
+    }
+    return true;
+}

@@ -49,6 +49,10 @@ std::vector<uint8_t> test_png_encode(const TestPicture& picture);
 // anything else or a damaged file.
 bool test_png_decode(const std::vector<uint8_t>& png, TestPicture* picture);
 
+// Reads the 24-bit BMP the program's picture dumps write (rows top down or
+// bottom up); false for anything else.
+bool test_bmp_decode(const std::vector<uint8_t>& bmp, TestPicture* picture);
+
 // `name` is "<folder under tests>/<picture>": the reference is
 // tests/<folder>/golden/<picture>.png.
 testing::AssertionResult matches_golden(const std::string& name, const TestPicture& picture);

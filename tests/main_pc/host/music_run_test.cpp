@@ -1,6 +1,7 @@
-// The game's music through the built program on the demo disc: the sound
-// a short recorded run writes holds the title song, at its own pitch, from
-// the title's first frame, and then the play program's song.
+// The game's music through the built program on the demo disc: a recorded
+// run is silent through the intro, holds the title song, at its own pitch,
+// from the title picture on, and then the play program's song once the
+// menus have started a game.
 
 #include <gtest/gtest.h>
 #include <math.h>
@@ -19,7 +20,8 @@ enum {
     PAIRS_PER_BLANK = 735,
     WAV_HEADER = 44,
     STARTUP_BLANKS = 96,  // the sound set-up before the title is loaded
-    TITLE_BLANKS = 60,    // the placeholder title's 30 game frames
+    INTRO_BLANKS = 360,   // the logos: 180 title frames
+    PLAY_BLANK = 920,     // the game started by the script below is playing
 };
 
 // The left channel of a recording.
@@ -70,24 +72,29 @@ double frequency(const std::vector<int16_t>& s, size_t from, size_t to)
 
 }  // namespace
 
-TEST(MusicRun, TheTitleSongPlaysWithTheTitleAndASongWithPlay)
+TEST(MusicRun, TheTitleSongPlaysWithTheTitlePictureAndASongWithPlay)
 {
     ProgramScript script;
-    script.leave = 300;
+    script.leave = 1000;
     script.record = true;
+    // Start on the title picture, then the pocket game, its setup, the
+    // start row and the start.
+    script.input = "600:start,700:cross,780:cross,860:cross,870:cross";
     ProgramRun run = program_run(script);
     ASSERT_EQ(run.exit_code, 0);
     std::vector<int16_t> s = left_channel(run.file("sound.wav"));
     ASSERT_EQ(s.size(), blank_start(script.leave));
 
-    EXPECT_EQ(peak(s, 0, blank_start(STARTUP_BLANKS)), 0) << "silent while the sound is set up";
-    long title = onset(s, blank_start(STARTUP_BLANKS));
+    long title = onset(s, 0);
     ASSERT_GE(title, 0) << "the title is not silent";
-    EXPECT_LT(title, (long)blank_start(STARTUP_BLANKS + 4)) << "the song starts with the title";
+    EXPECT_GT(title, (long)blank_start(STARTUP_BLANKS + INTRO_BLANKS)) << "the intro is silent";
+    EXPECT_LT(title, (long)blank_start(600)) << "the song starts with the title picture";
     // The title song's first note is the centre note of the songs'
     // instrument, 393.75 Hz; the other songs start lower.
     EXPECT_NEAR(frequency(s, (size_t)title + 200, (size_t)title + 3000), 393.75, 4.0);
-    EXPECT_GT(peak(s, blank_start(STARTUP_BLANKS + 10), blank_start(STARTUP_BLANKS + TITLE_BLANKS)), 1000)
-        << "the title song goes on";
-    EXPECT_GT(peak(s, blank_start(STARTUP_BLANKS + TITLE_BLANKS + 40), s.size()), 1000) << "music in play";
+    EXPECT_GT(peak(s, (size_t)title + blank_start(20), blank_start(590)), 1000) << "the title song goes on";
+    EXPECT_GT(peak(s, blank_start(PLAY_BLANK), s.size()), 1000) << "music in play";
+    EXPECT_NE(std::find(run.log.begin(), run.log.end(), "overlay: \\DATA\\GAME.PAK;1 loaded (37 bytes)"),
+              run.log.end())
+        << "the menus started a game";
 }
