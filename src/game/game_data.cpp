@@ -2,11 +2,21 @@
 
 #include <string.h>
 
+#include "main/globals.h"
 #include "psx/overlays.h"
 
 PSX_PART_GAME Ball g_balls[BALL_COUNT];
 PSX_PART_GAME ShotEvents g_shot_events;
 PSX_PART_GAME Aim* g_player;
+PSX_PART_GAME Player g_players[SLOT_COUNT];
+PSX_PART_GAME PlayerStats g_player_stats[SLOT_COUNT];
+PSX_PART_GAME uint32_t g_shot_result;
+
+void player_set_current(int slot)
+{
+    g_current_player = slot;
+    g_player = &g_players[slot].aim;
+}
 
 // A ball pocketed in the last shot counts as pocketed earlier from now on;
 // one back on the table (respotted) counts as on the table.
