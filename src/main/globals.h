@@ -10,6 +10,24 @@
 
 enum GameMode { GAME_MODE_GAME = 0, GAME_MODE_TITLE = 1, GAME_MODE_COUNT = 2 };
 
+// The title program's screens, in g_menu_screen and g_menu_request; the
+// play program names the one to come back to.
+enum MenuScreen {
+    MENU_TITLE = 0,
+    MENU_MAIN = 1,
+    MENU_POCKET_RULES = 2,
+    MENU_POCKET_EXPLANATION = 3,
+    MENU_POCKET_SETUP = 4,
+    MENU_CONTEST_START = 5,
+    MENU_CONTEST_PROFILE = 6,
+    MENU_CONTEST_HUB = 7,
+    MENU_CONTEST_PLAYER_DATA = 8,
+    MENU_TRAINING = 9,
+    MENU_SAVE = 10,
+    MENU_LOAD = 11,
+    MENU_UNUSED = 12,
+};
+
 enum GameType { GAME_TYPE_TRAINING = 0, GAME_TYPE_POCKET_GAME = 1, GAME_TYPE_POOL_CONTEST = 2 };
 
 // The pause menu's switches.

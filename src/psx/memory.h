@@ -47,11 +47,14 @@ enum : uint32_t {
     // parent that a model's file names through a 32-bit console address
     PSX_LIB_HMD_ROOTS = PSX_LIB_BASE + 0x100u,
     PSX_LIB_HMD_ROOTS_SIZE = 32u * 80u,
-    PSX_LIB_FREE = PSX_LIB_HMD_ROOTS + PSX_LIB_HMD_ROOTS_SIZE,  // unused from here on
+    PSX_LIB_GAME_OT_TAGS = PSX_LIB_HMD_ROOTS + PSX_LIB_HMD_ROOTS_SIZE,  // the play program's small tables
+    PSX_LIB_GAME_OT_TAGS_SIZE = 0x60u,
+    PSX_LIB_FREE = PSX_LIB_GAME_OT_TAGS + PSX_LIB_GAME_OT_TAGS_SIZE,  // unused from here on
 };
 static_assert(PSX_LIB_GS_CLEAR + PSX_LIB_GS_CLEAR_SIZE <= PSX_LIB_TITLE_OT_TAGS);
 static_assert(PSX_LIB_TITLE_OT_TAGS + PSX_LIB_TITLE_OT_TAGS_SIZE <= PSX_LIB_TITLE_BG_MAPS);
 static_assert(PSX_LIB_TITLE_BG_MAPS + PSX_LIB_TITLE_BG_MAPS_SIZE <= PSX_LIB_HMD_ROOTS);
+static_assert(PSX_LIB_HMD_ROOTS + PSX_LIB_HMD_ROOTS_SIZE <= PSX_LIB_GAME_OT_TAGS);
 static_assert(PSX_LIB_FREE <= PSX_LIB_BASE + PSX_LIB_SIZE);
 
 // The slices of the scratchpad's 1 KiB, one per user, none overlapping: the

@@ -2,6 +2,7 @@
 
 #include <stdint.h>
 
+#include "main/globals.h"
 #include "main/pad.h"
 #include "psx/libgs.h"
 
@@ -17,21 +18,6 @@
 // builds the new screen on the first quiet frame, and fades back in; no
 // input reaches the screens while a fade runs.
 
-enum MenuScreen {
-    MENU_TITLE = 0,
-    MENU_MAIN = 1,
-    MENU_POCKET_RULES = 2,
-    MENU_POCKET_EXPLANATION = 3,
-    MENU_POCKET_SETUP = 4,
-    MENU_CONTEST_START = 5,
-    MENU_CONTEST_PROFILE = 6,
-    MENU_CONTEST_HUB = 7,
-    MENU_CONTEST_PLAYER_DATA = 8,
-    MENU_TRAINING = 9,
-    MENU_SAVE = 10,
-    MENU_LOAD = 11,
-    MENU_UNUSED = 12,
-};
 
 enum TitlePhase {
     PHASE_NONE = 0,
