@@ -65,11 +65,25 @@ static int target_in_group(int group)
     return ball;
 }
 
-int target_ball()
+// The group of the player at the table; a player whose opponent has just
+// chosen takes the other group only when its shot is judged, but aims at
+// it already.
+static int group_at_table()
 {
     int slot = g_current_player;
-    if (g_settings.rule == GAME_RULE_8_BALL && slot >= 0 && slot < SLOT_COUNT) {
-        int group = g_player_stats[slot].group;
+    if (slot < 0 || slot >= SLOT_COUNT)
+        return GROUP_OPEN;
+    int group = g_player_stats[slot].group;
+    int broken = g_shot_events.broken;
+    if (group == GROUP_OPEN && (broken == BREAK_GROUPS_NEW_SOLIDS || broken == BREAK_GROUPS_NEW_STRIPES))
+        group = broken - 2;
+    return group;
+}
+
+int target_ball()
+{
+    if (g_settings.rule == GAME_RULE_8_BALL) {
+        int group = group_at_table();
         if (group == GROUP_SOLIDS || group == GROUP_STRIPES)
             return target_in_group(group);
     }

@@ -313,6 +313,7 @@ TEST(TargetBall, FollowsTheRuleAndTheGroup)
         int group;
         std::vector<int> down;
         int expected;
+        uint8_t broken = BREAK_OPEN_TABLE;
     };
     const Case cases[] = {
         {"9-ball: the lowest", GAME_RULE_9_BALL, GROUP_OPEN, {1, 2}, 3},
@@ -322,6 +323,7 @@ TEST(TargetBall, FollowsTheRuleAndTheGroup)
         {"group cleared: the 8", GAME_RULE_8_BALL, GROUP_STRIPES, {9, 10, 11, 12, 13, 14, 15}, 8},
         {"nothing left", GAME_RULE_8_BALL, GROUP_SOLIDS, {1, 2, 3, 4, 5, 6, 7, 8}, -1},
         {"rotation ignores groups", GAME_RULE_ROTATION, GROUP_STRIPES, {1}, 2},
+        {"the group the opponent left", GAME_RULE_8_BALL, GROUP_OPEN, {1, 15}, 14, BREAK_GROUPS_NEW_STRIPES},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -332,6 +334,7 @@ TEST(TargetBall, FollowsTheRuleAndTheGroup)
         g_player_stats[SLOT_PLAYER_2].group = (int16_t)c.group;
         for (int b : c.down)
             pocket_now(b);
+        g_shot_events.broken = c.broken;
         EXPECT_EQ(target_ball(), c.expected);
     }
     rack_setup(RACK_LAG);
