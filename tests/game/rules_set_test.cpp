@@ -204,3 +204,43 @@ TEST(RuleSets, StraightPoolThroughARerack)
 }
 
 }  // namespace
+
+namespace {
+
+// A real break on each game rack: the cue ball from its spot straight at
+// the apex at full power meets the apex ball first, and the rule set finds
+// no foul in it unless the cue ball went down.
+TEST(RuleSets, ABreakOnEachRackIsLegal)
+{
+    for (int rule = 0; rule < GAME_RULE_COUNT; rule++) {
+        SCOPED_TRACE(testing::Message() << "rule " << rule);
+        test_load_demo_executable();
+        pc_overlay_reset(PART_GAME);
+        g_settings.rule = rule;
+        g_settings.points = 61;
+        player_set_current(SLOT_PLAYER_1);
+        rack_setup(rule);
+        int apex = -1;
+        for (int b = 1; b < BALL_COUNT; b++) {
+            if ((g_balls[b].flags & BALL_ON_TABLE) && g_balls[b].pos.vx == -260096 && g_balls[b].pos.vz == 0)
+                apex = b;
+        }
+        Aim aim = {};
+        aim.power = 50;
+        aim.angle = 1024;  // toward the foot of the table
+        g_player = &aim;
+        shot_start(&aim, &g_balls[BALL_CUE], SHOT_EVENTS_NEXT_SHOT, 1);
+        int frames = 0;
+        while (balls_update() && frames < 3000)
+            frames++;
+        ASSERT_LT(frames, 3000);
+        EXPECT_EQ(g_shot_events.first_hit, apex);
+        uint32_t r = judge(rule);
+        if (!(r & SHOT_SCRATCH)) {
+            EXPECT_EQ(r & SHOT_FOUL, 0u) << std::hex << r;
+        }
+        g_player = nullptr;
+    }
+}
+
+}  // namespace
