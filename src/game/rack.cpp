@@ -66,7 +66,9 @@ bool respot_selected(const ShotEvents* events, int which, int i)
     return which == RESPOT_POCKETED;
 }
 
-// A ball in play that stands on the long axis within a ball of x.
+// A ball in play that stands on the long axis within a ball of x. Balls
+// out of the game keep the places of an earlier rack and pocketed ones
+// the places they fell from, so only balls on the table count.
 bool respot_blocked_by(const Ball* b, int32_t x)
 {
     if ((b->flags & (BALL_ON_TABLE | BALL_UNUSED)) != BALL_ON_TABLE)
@@ -125,6 +127,8 @@ void rack_setup(int rack)
     g_racked = 1;
 }
 
+// Every respotted ball looks for a free place, not only the first: two
+// balls pocketed together must not land on a third.
 void ball_respot(ShotEvents* events, int which)
 {
     int32_t left = RACK_FOOT_X;
