@@ -36,3 +36,23 @@ uint32_t rules_basic(ShotEvents* events, PlayerStats* stats);
 // `target` is the score that wins a set (g_settings.points).
 uint32_t rules_rotation(ShotEvents* events, PlayerStats* stats, int target);
 uint32_t rules_14_1(ShotEvents* events, PlayerStats* stats, int target);
+
+// ------------------------------------------------------------ shared by the rule sets
+
+// ShotEvents::broken in 8-ball; the other rules use only 0 and 1.
+enum BreakState {
+    BREAK_NOT_MADE = 0,
+    BREAK_OPEN_TABLE = 1,
+    BREAK_GROUPS = 2,
+    BREAK_GROUPS_NEW_SOLIDS = 3,   // groups just assigned: the opponent takes solids
+    BREAK_GROUPS_NEW_STRIPES = 4,  // groups just assigned: the opponent takes stripes
+};
+
+// How many of balls first..last went down in this shot.
+int rules_pocketed_now(const ShotEvents* events, int first, int last);
+// How many of balls 0..last touched a cushion.
+int rules_cushion_balls(const ShotEvents* events, int last);
+// How many of balls first..last are off the table (pocketed now or before).
+int rules_off_table(const ShotEvents* events, int first, int last);
+// Adds to the player's score, held at the limits of its 16 bits.
+void rules_add_points(PlayerStats* stats, int delta);

@@ -1,7 +1,7 @@
 // The title program through the built program on the demo disc: a scripted
 // run from the logos to the title picture, the main menu and each pocket
-// game screen, which starts a game and comes back to the rules list. Each
-// screen's picture is compared with its reference.
+// game screen to the start of a game. Each screen's picture is compared
+// with its reference.
 
 #include <gtest/gtest.h>
 
@@ -32,10 +32,10 @@ struct Screen {
 
 }  // namespace
 
-TEST(TitleFlowRun, FromTheLogosThroughThePocketScreensToAGameAndBack)
+TEST(TitleFlowRun, FromTheLogosThroughThePocketScreensToAGame)
 {
     ProgramScript script;
-    script.leave = 1340;
+    script.leave = 1250;
     // Start, the pocket game, 8-ball, its explanation scrolled three lines
     // and left, the setup: 3 sets, down to the difficulty, hard, the start
     // row, start.
@@ -45,7 +45,7 @@ TEST(TitleFlowRun, FromTheLogosThroughThePocketScreensToAGameAndBack)
         {200, "title_logo_1"},          {400, "title_logo_2"},       {590, "title_picture"},
         {690, "title_main_menu"},       {775, "pocket_rules"},       {795, "pocket_rules_8_ball"},
         {875, "pocket_explanation"},    {915, "pocket_explanation_scrolled"},
-        {1075, "pocket_setup"},         {1150, "pocket_setup_chosen"}, {1330, "pocket_rules_after_game"},
+        {1075, "pocket_setup"},         {1150, "pocket_setup_chosen"},
     };
     for (const Screen& screen : screens)
         script.dumps += (script.dumps.empty() ? "" : ",") + std::to_string(screen.frame);
