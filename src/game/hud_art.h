@@ -2,6 +2,10 @@
 
 #include <stdint.h>
 
+#include <iterator>
+
+#include "game/game_data.h"
+
 // The play program's fixed pictures in video memory: every sprite and decal
 // it cuts from the images that game_load_data uploads (the HUD image over the
 // top halves of pages 7..15, x 448..1023, y 0..255, and its colour tables at
@@ -31,7 +35,7 @@ enum : uint8_t {
 
 struct HudArt {
     const char* label;  // a short name, painted on the demo disc's placeholder
-    uint8_t page;       // 4-bit texture page 0..15 of the top half
+    uint8_t page;       // texture page 0..15 of the top half, 4-bit texels
     uint8_t u, v;       // texel origin inside the page
     uint16_t w, h;      // in texels
     uint16_t cx, cy;    // colour table position in video memory
@@ -66,7 +70,7 @@ inline constexpr HudArt g_marker_image = {"SHADOW", 7, 64, 136, 32, 33, 48, 481,
 // the stripes 9..15 and ball 16 share one plain 48 x 48 image; the second
 // table has 24 x 24 numbers for balls 1..15.
 inline constexpr HudArt BALL_DECAL_PLAIN = {"", 9, 24, 168, 48, 48, 48, 490, HUD_TWIN_NONE};
-inline constexpr HudArt g_ball_number_images[17] = {
+inline constexpr HudArt g_ball_number_images[BALL_COUNT] = {
     BALL_DECAL_PLAIN,
     {"1", 7, 0, 0, 48, 48, 48, 482, HUD_TWIN_NONE},
     {"2", 7, 48, 0, 48, 48, 48, 483, HUD_TWIN_NONE},
@@ -79,7 +83,7 @@ inline constexpr HudArt g_ball_number_images[17] = {
     BALL_DECAL_PLAIN, BALL_DECAL_PLAIN, BALL_DECAL_PLAIN, BALL_DECAL_PLAIN,
     BALL_DECAL_PLAIN, BALL_DECAL_PLAIN, BALL_DECAL_PLAIN, BALL_DECAL_PLAIN,
 };
-inline constexpr HudArt g_ball_number_images_2[17] = {
+inline constexpr HudArt g_ball_number_images_2[BALL_COUNT] = {
     BALL_DECAL_PLAIN,
     {"1", 11, 208, 144, 24, 24, 224, 480, HUD_TWIN_NONE},
     {"2", 8, 120, 232, 24, 24, 224, 481, HUD_TWIN_NONE},
@@ -134,7 +138,7 @@ inline constexpr HudArt g_hud_plate_pieces[2] = {
 };
 
 // The rule's name, 16 high, by GameRule (9-ball, 8-ball, basic, rotation, 14.1).
-inline constexpr HudArt g_hud_rule_banners[5] = {
+inline constexpr HudArt g_hud_rule_banners[GAME_RULE_COUNT] = {
     {"9-BALL", 15, 104, 240, 60, 16, 288, 504, HUD_TWIN_NONE},
     {"8-BALL", 15, 184, 56, 60, 16, 304, 501, HUD_TWIN_NONE},
     {"BASIC", 14, 200, 24, 52, 16, 304, 494, HUD_TWIN_NONE},
@@ -337,6 +341,7 @@ inline constexpr HudArt g_contest_result_banners[2] = {g_hud_match_banners[3], g
 
 // ---------------------------------------------------------------------------
 
+// Every picture above, array by array.
 struct HudArtGroup {
     const char* name;
     const HudArt* art;
@@ -345,8 +350,8 @@ struct HudArtGroup {
 
 inline constexpr HudArtGroup g_hud_art_groups[] = {
     {"marker", &g_marker_image, 1},
-    {"ball numbers", g_ball_number_images, 17},
-    {"ball numbers 2", g_ball_number_images_2, 17},
+    {"ball numbers", g_ball_number_images, (int)std::size(g_ball_number_images)},
+    {"ball numbers 2", g_ball_number_images_2, (int)std::size(g_ball_number_images_2)},
     {"lag banner", &g_hud_lag_banner, 1},
     {"place prompt", &g_hud_place_prompt, 1},
     {"cpu prompt", &g_hud_cpu_prompt, 1},
@@ -355,16 +360,16 @@ inline constexpr HudArtGroup g_hud_art_groups[] = {
     {"change banner", &g_hud_change_banner, 1},
     {"points panel", &g_hud_points_panel, 1},
     {"penalty panel", &g_hud_penalty_panel, 1},
-    {"points digits", g_hud_points_digits, 10},
-    {"name plates", g_hud_name_plates, 2},
+    {"points digits", g_hud_points_digits, (int)std::size(g_hud_points_digits)},
+    {"name plates", g_hud_name_plates, (int)std::size(g_hud_name_plates)},
     {"cpu plate", &g_hud_cpu_plate, 1},
-    {"plate pieces", g_hud_plate_pieces, 2},
-    {"rule banners", g_hud_rule_banners, 5},
-    {"hud round banners", g_hud_round_banners, 5},
-    {"score digits", g_hud_score_digits, 10},
+    {"plate pieces", g_hud_plate_pieces, (int)std::size(g_hud_plate_pieces)},
+    {"rule banners", g_hud_rule_banners, (int)std::size(g_hud_rule_banners)},
+    {"hud round banners", g_hud_round_banners, (int)std::size(g_hud_round_banners)},
+    {"score digits", g_hud_score_digits, (int)std::size(g_hud_score_digits)},
     {"score minus", &g_hud_score_minus, 1},
     {"basic label", &g_hud_basic_label, 1},
-    {"ball icons", g_ball_icons, 16},
+    {"ball icons", g_ball_icons, (int)std::size(g_ball_icons)},
     {"icon frame 9-ball", &g_hud_icon_frame_9_ball, 1},
     {"icon frame", &g_hud_icon_frame, 1},
     {"gauge frame", &g_hud_gauge_frame, 1},
@@ -372,26 +377,26 @@ inline constexpr HudArtGroup g_hud_art_groups[] = {
     {"elevation cue", &g_hud_elevation_cue, 1},
     {"spin dot", &g_hud_spin_dot, 1},
     {"panel frame", &g_hud_panel_frame, 1},
-    {"set numbers", g_hud_set_numbers, 14},
+    {"set numbers", g_hud_set_numbers, (int)std::size(g_hud_set_numbers)},
     {"set panel", &g_hud_set_panel, 1},
-    {"set plates", g_hud_set_plates, 2},
+    {"set plates", g_hud_set_plates, (int)std::size(g_hud_set_plates)},
     {"set cpu plate", &g_hud_set_cpu_plate, 1},
-    {"set digits", g_hud_set_digits, 10},
+    {"set digits", g_hud_set_digits, (int)std::size(g_hud_set_digits)},
     {"set minus", &g_hud_set_minus, 1},
     {"set separator", &g_hud_set_separator, 1},
-    {"match banners", g_hud_match_banners, 4},
+    {"match banners", g_hud_match_banners, (int)std::size(g_hud_match_banners)},
     {"glyph sheet", &g_hud_glyph_sheet, 1},
-    {"pause menu images", g_pause_menu_images, 12},
-    {"pause tech images", g_pause_tech_images, 15},
+    {"pause menu images", g_pause_menu_images, (int)std::size(g_pause_menu_images)},
+    {"pause tech images", g_pause_tech_images, (int)std::size(g_pause_tech_images)},
     {"training demo banner", &g_training_demo_banner, 1},
     {"training made banner", &g_training_made_banner, 1},
     {"training missed banner", &g_training_missed_banner, 1},
     {"training retry option", &g_training_retry_option, 1},
     {"training leave option", &g_training_leave_option, 1},
     {"training question", &g_training_question, 1},
-    {"contest round banners", g_contest_round_banners, 5},
+    {"contest round banners", g_contest_round_banners, (int)std::size(g_contest_round_banners)},
     {"level-up banner", &g_contest_level_up_banner, 1},
     {"picture frame", &g_contest_picture_frame, 1},
-    {"picture banners", g_contest_picture_banners, 6},
-    {"contest result banners", g_contest_result_banners, 2},
+    {"picture banners", g_contest_picture_banners, (int)std::size(g_contest_picture_banners)},
+    {"contest result banners", g_contest_result_banners, (int)std::size(g_contest_result_banners)},
 };

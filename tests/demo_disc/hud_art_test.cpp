@@ -146,11 +146,11 @@ TEST(HudArt, EveryPictureLiesInTheHudImage)
 // and row (ty): the pages and texels agree with them.
 TEST(HudArt, DecalsLieWhereTheirVideoMemoryPositionsSay)
 {
-    const int tx[17] = {582, 448, 460, 472, 484, 448, 460, 472, 484, 582, 582, 582, 582, 582, 582, 582, 582};
-    const int ty[17] = {168, 0, 0, 0, 0, 48, 48, 48, 48, 168, 168, 168, 168, 168, 168, 168, 168};
-    const int tx_2[17] = {582, 756, 542, 650, 656, 662, 668, 674, 680, 686, 692, 698, 564, 570, 762, 756, 582};
-    const int ty_2[17] = {168, 144, 232, 232, 232, 232, 232, 232, 232, 232, 232, 232, 232, 232, 144, 168, 168};
-    for (int ball = 0; ball < 17; ball++) {
+    const int tx[BALL_COUNT] = {582, 448, 460, 472, 484, 448, 460, 472, 484, 582, 582, 582, 582, 582, 582, 582, 582};
+    const int ty[BALL_COUNT] = {168, 0, 0, 0, 0, 48, 48, 48, 48, 168, 168, 168, 168, 168, 168, 168, 168};
+    const int tx_2[BALL_COUNT] = {582, 756, 542, 650, 656, 662, 668, 674, 680, 686, 692, 698, 564, 570, 762, 756, 582};
+    const int ty_2[BALL_COUNT] = {168, 144, 232, 232, 232, 232, 232, 232, 232, 232, 232, 232, 232, 232, 144, 168, 168};
+    for (int ball = 0; ball < BALL_COUNT; ball++) {
         EXPECT_EQ(hud_art_vram_x(g_ball_number_images[ball]), tx[ball]) << ball;
         EXPECT_EQ(g_ball_number_images[ball].v, ty[ball]) << ball;
         EXPECT_EQ(hud_art_vram_x(g_ball_number_images_2[ball]), tx_2[ball]) << ball;
