@@ -3,8 +3,13 @@
 // models, each at its fixed offset. Every picture is a 4-bit TIM with its
 // colour table.
 
+#include <algorithm>
+#include <set>
+#include <utility>
+
 #include "backgrounds.h"
 #include "demo_files.h"
+#include "game/hud_art.h"
 #include "main/disc_layout.h"
 #include "models.h"
 
@@ -43,16 +48,14 @@ enum : uint8_t {
     INK_WINDOW_FILL = 6,
 };
 
-// Every palette of the HUD image: the plain colours on even rows, the
-// highlighted twins (the row below a sprite's own) on odd rows.
-const uint16_t HUD_PLAIN[] = {0, rgb15(4, 5, 8), rgb15(12, 12, 14), rgb15(31, 31, 31),
-                              rgb15(10, 16, 28), rgb15(20, 24, 31), rgb15(2, 3, 10)};
-const uint16_t HUD_LIT[] = {0, rgb15(14, 12, 2), rgb15(28, 24, 6), rgb15(31, 31, 31),
-                            rgb15(28, 24, 6), rgb15(31, 31, 16), rgb15(12, 10, 2)};
+// Bit 15 of a colour: a texel drawn with it is blended when the sprite or
+// polygon is semi-transparent.
+enum : uint16_t { SEMI_TRANSPARENT = 0x8000 };
 
 // The window cells of the scene block, cut from the sheet on page 12 with a
-// palette that no fixed sprite uses.
+// palette that no fixed sprite uses, and that palette's colours.
 const CellSheet WINDOW_CELL_SHEET = {WINDOW_PAGE, 0, 0, 240, 480};
+const uint16_t WINDOW_COLOURS[] = {0, 0, 0, 0, rgb15(31, 31, 31), rgb15(10, 16, 28), rgb15(2, 3, 10)};
 
 struct ModeImage {
     const char* letter;
@@ -159,6 +162,153 @@ std::vector<std::vector<uint8_t>> tims(const std::vector<Picture>& pictures)
     return out;
 }
 
+// Writes colours into the HUD image's colour tables at video memory (x, y).
+template <size_t N>
+void put_colours(Picture& p, int x, int y, const uint16_t (&colours)[N])
+{
+    uint16_t* row = &p.clut[(size_t)(y - HUD_CLUT_Y) * HUD_CLUT_W + (x - HUD_CLUT_X)];
+    std::copy(colours, colours + N, row);
+}
+
+int channel(int value)
+{
+    return std::clamp(value, 0, 31);
+}
+
+// The scene's decals are drawn blended and painted as discs.
+bool is_decal_group(const HudArtGroup& group)
+{
+    return group.art == &g_marker_image || group.art == g_ball_number_images || group.art == g_ball_number_images_2;
+}
+
+// The colours of the `index`th colour table: a fill, a lighter frame and
+// white text, each table its own fill; the row below holds the highlighted
+// or dimmed twin where the program asks for one. Decals are drawn blended:
+// the shadow's grey (semi-transparent, so it darkens) and the numbers' white
+// disc with the number in the table's colour.
+void paint_palette(Picture& p, const HudArt& art, bool decal, int index)
+{
+    int r = 4 + index % 8 * 3, g = 4 + index / 8 % 4 * 6, b = 4 + index / 32 % 4 * 6;
+    uint16_t fill = rgb15(r, g, b), frame = rgb15(channel(r + 6), channel(g + 6), channel(b + 6));
+    if (&art == &g_marker_image) {
+        const uint16_t shadow[] = {0, (uint16_t)(rgb15(12, 12, 12) | SEMI_TRANSPARENT)};
+        put_colours(p, art.cx, art.cy, shadow);
+    } else if (decal) {
+        const uint16_t number[] = {0, (uint16_t)(rgb15(31, 31, 31) | SEMI_TRANSPARENT), 0,
+                                   (uint16_t)(fill | SEMI_TRANSPARENT)};
+        put_colours(p, art.cx, art.cy, number);
+    } else {
+        const uint16_t plain[] = {0, fill, frame, rgb15(31, 31, 31)};
+        put_colours(p, art.cx, art.cy, plain);
+    }
+    if (art.twin == HUD_TWIN_LIT) {
+        const uint16_t lit[] = {0, rgb15(channel(r + 8), channel(g + 8), channel(b + 8)), rgb15(31, 28, 8),
+                                rgb15(31, 31, 12)};
+        put_colours(p, art.cx, art.cy + 1, lit);
+    } else if (art.twin == HUD_TWIN_DIM) {
+        const uint16_t dim[] = {0, rgb15(r / 2 + 2, g / 2 + 2, b / 2 + 2), rgb15(10, 10, 10), rgb15(16, 16, 16)};
+        put_colours(p, art.cx, art.cy + 1, dim);
+    }
+}
+
+// The character of a code of the glyph sheet, '\0' for an empty cell.
+char hud_glyph_char(int code)
+{
+    if (code >= HUD_GLYPH_DIGIT_0 && code < HUD_GLYPH_DIGIT_0 + 10)
+        return (char)('0' + code - HUD_GLYPH_DIGIT_0);
+    if (code >= HUD_GLYPH_CAPITAL_A && code < HUD_GLYPH_CAPITAL_A + 26)
+        return (char)('A' + code - HUD_GLYPH_CAPITAL_A);
+    if (code >= HUD_GLYPH_SMALL_A && code < HUD_GLYPH_SMALL_A + 26)
+        return (char)('a' + code - HUD_GLYPH_SMALL_A);
+    return '\0';
+}
+
+int hud_glyph_advance(int code)
+{
+    if (code >= HUD_GLYPH_CAPITAL_A && code < HUD_GLYPH_CAPITAL_A + HUD_GLYPH_LETTER_WIDTHS)
+        return g_hud_glyph_widths[code - HUD_GLYPH_CAPITAL_A];
+    if (code >= HUD_GLYPH_DIGIT_0 && code < HUD_GLYPH_DIGIT_0 + 10)
+        return g_hud_glyph_widths[HUD_GLYPH_LETTER_WIDTHS + code - HUD_GLYPH_DIGIT_0];
+    return HUD_GLYPH_OTHER_WIDTH;
+}
+
+// Letters and digits on a transparent ground, narrow enough to leave a
+// clear column before the next glyph at the advance the text drawing gives
+// them: capitals and digits ten texels tall, small letters seven, standing
+// on the same line.
+void paint_glyph_sheet(Picture& p, int x, int y)
+{
+    static const int CAPITAL_ROWS[GLYPH_ROWS] = {2, 2, 2, 2, 2};
+    static const int SMALL_ROWS[GLYPH_ROWS] = {1, 2, 1, 2, 1};
+    for (int code = 0; code < HUD_GLYPH_CODES; code++) {
+        char c = hud_glyph_char(code);
+        if (c == '\0')
+            continue;
+        bool small = c >= 'a' && c <= 'z';
+        int cell_x = x + code % HUD_GLYPH_COLUMNS * HUD_GLYPH_W, cell_y = y + code / HUD_GLYPH_COLUMNS * HUD_GLYPH_H;
+        bool wide = hud_glyph_advance(code) >= 8;
+        picture_glyph(p, cell_x + (wide ? 1 : 0), cell_y + (small ? 4 : 1), wide ? 2 : 1,
+                      small ? SMALL_ROWS : CAPITAL_ROWS, small ? (char)(c - 'a' + 'A') : c, INK_TEXT);
+    }
+}
+
+void paint_disc(Picture& p, int x, int y, int w, int h)
+{
+    for (int row = 0; row < h; row++)
+        for (int column = 0; column < w; column++) {
+            int dx = 2 * column + 1 - w, dy = 2 * row + 1 - h;
+            if (dx * dx + dy * dy <= w * w)
+                picture_fill(p, x + column, y + row, 1, 1, INK_FILL);
+        }
+}
+
+// A fixed picture's placeholder: a framed box with its label (the glyphs
+// for the glyph sheet, a disc with the number for a decal).
+void paint_art(Picture& p, const HudArt& art, bool decal)
+{
+    int x = (art.page - HUD_FIRST_PAGE) * PAGE_TEXELS + art.u, y = art.v;
+    if (&art == &g_hud_glyph_sheet) {
+        paint_glyph_sheet(p, x, y);
+        return;
+    }
+    if (decal) {
+        paint_disc(p, x, y, art.w, art.h);
+        if (&art != &g_marker_image)
+            picture_label(p, x, y, art.w, art.h, art.w / 12, art.label, INK_TEXT);
+        return;
+    }
+    picture_fill(p, x, y, art.w, art.h, INK_FILL);
+    picture_frame(p, x, y, art.w, art.h, INK_FRAME);
+    picture_label(p, x + 1, y + 1, art.w - 2, art.h - 2, 3, art.label, INK_TEXT);
+}
+
+std::vector<HudArt> all_hud_art()
+{
+    std::vector<HudArt> out;
+    for (const HudArtGroup& group : g_hud_art_groups)
+        out.insert(out.end(), group.art, group.art + group.count);
+    return out;
+}
+
+// Where two different pictures share texels (the score digits' last row is
+// the top row of the player's winning banner), those texels are left clear
+// so that neither picture shows a piece of the other.
+void clear_shared_texels(Picture& p)
+{
+    std::vector<HudArt> art = all_hud_art();
+    for (size_t i = 0; i < art.size(); i++)
+        for (size_t j = i + 1; j < art.size(); j++) {
+            const HudArt &a = art[i], &b = art[j];
+            bool same = a.page == b.page && a.u == b.u && a.v == b.v && a.w == b.w && a.h == b.h;
+            if (a.page != b.page || same)
+                continue;
+            int u0 = std::max(a.u, b.u), u1 = std::min(a.u + a.w, b.u + b.w);
+            int v0 = std::max(a.v, b.v), v1 = std::min(a.v + a.h, b.v + b.h);
+            if (u0 < u1 && v0 < v1)
+                picture_fill(p, (a.page - HUD_FIRST_PAGE) * PAGE_TEXELS + u0, v0, u1 - u0, v1 - v0, 0);
+        }
+}
+
 }  // namespace
 
 ModelTexture demo_cloth_texture()
@@ -177,17 +327,19 @@ Picture demo_hud_picture()
     p.clut_width = HUD_CLUT_W;
     p.clut_height = HUD_CLUT_H;
     p.clut.assign((size_t)HUD_CLUT_W * HUD_CLUT_H, 0);
-    for (int row = 0; row < HUD_CLUT_H; row++) {
-        const uint16_t* colours = row % 2 ? HUD_LIT : HUD_PLAIN;
-        for (int x = 0; x < HUD_CLUT_W; x++)
-            p.clut[(size_t)row * HUD_CLUT_W + x] = x % 16 < 7 ? colours[x % 16] : 0;
-    }
-    for (int page = 0; page < HUD_PAGES; page++) {
-        int x = page * PAGE_TEXELS;
-        picture_fill(p, x, 0, PAGE_TEXELS, 256, INK_FILL);
-        picture_frame(p, x, 0, PAGE_TEXELS, 256, INK_FRAME);
-        picture_label(p, x, 96, PAGE_TEXELS, 64, 6, "HUD " + std::to_string(HUD_FIRST_PAGE + page), INK_TEXT);
-    }
+    put_colours(p, WINDOW_CELL_SHEET.clut_x, WINDOW_CELL_SHEET.clut_y, WINDOW_COLOURS);
+    int palette = 0;
+    std::set<std::pair<int, int>> painted;
+    for (const HudArtGroup& group : g_hud_art_groups)
+        for (int i = 0; i < group.count; i++) {
+            const HudArt& art = group.art[i];
+            if (art.w == 0)
+                continue;
+            if (painted.insert({art.cx, art.cy}).second)
+                paint_palette(p, art, is_decal_group(group), palette++);
+            paint_art(p, art, is_decal_group(group));
+        }
+    clear_shared_texels(p);
     bg_paint_frame_sheet(p, (WINDOW_PAGE - HUD_FIRST_PAGE) * PAGE_TEXELS + WINDOW_CELL_SHEET.u, WINDOW_CELL_SHEET.v,
                          INK_WINDOW_BORDER, INK_WINDOW_LINE, INK_WINDOW_FILL);
     return p;
