@@ -7,6 +7,7 @@
 #include "psx/overlays.h"
 #include "title/menu_pocket.h"
 #include "title/menu_rules.h"
+#include "title/menu_training.h"
 #include "title/title.h"
 
 PSX_PART_TITLE int g_title_done;
@@ -38,8 +39,8 @@ void menu_sound(int sound)
     sound_effect_play(sound, MENU_SOUND_VOLUME, MENU_SOUND_VOLUME);
 }
 
-// The training, contest and memory card screens come with their own
-// menus; until then choosing one leads back to the main menu.
+// The contest and memory card screens come with their own menus; until
+// then choosing one leads back to the main menu.
 static void menu_not_built()
 {
     psx_log("title: menu screen %d is not built yet", g_menu_screen);
@@ -71,6 +72,9 @@ static void menu_dispatch()
         break;
     case MENU_POCKET_SETUP:
         menu_pocket_setup();
+        break;
+    case MENU_TRAINING:
+        menu_training();
         break;
     default:
         if (g_title_phase == PHASE_NONE)

@@ -140,6 +140,119 @@ constexpr auto RULES_14_1 = glyph_text(
     "The first player to reach the\n"
     "points of the match wins.");
 
+// The training lessons' descriptions: three lines each, as wide as the
+// training menu's description area holds; the last line ends before the
+// confirm and return labels that share the area's bottom.
+constexpr auto LESSON_1 = glyph_text(
+    "A soft cut from the centre spot:\n"
+    "hit the 1 on its near side into\n"
+    "the far left.");
+
+constexpr auto LESSON_2 = glyph_text(
+    "From spot to spot: a long, thin\n"
+    "cut that sends the 1 into the\n"
+    "far left.");
+
+constexpr auto LESSON_3 = glyph_text(
+    "The 1 sits beside the cue ball:\n"
+    "bank it off the far cushion into\n"
+    "the near side.");
+
+constexpr auto LESSON_4 = glyph_text(
+    "Four balls hide the 1: kick off\n"
+    "the far cushion to sink it near\n"
+    "right.");
+
+constexpr auto LESSON_5 = glyph_text(
+    "Sink the 1 in the far side, then\n"
+    "draw back to drop the 2 in the\n"
+    "near side.");
+
+constexpr auto LESSON_6 = glyph_text(
+    "Cut the 1 into the far left. The\n"
+    "cue ball runs on and drops the 2\n"
+    "near left.");
+
+constexpr auto LESSON_7 = glyph_text(
+    "Hit the 2 first and sink both in\n"
+    "the left corners: the 1 far and\n"
+    "the 2 near.");
+
+constexpr auto LESSON_8 = glyph_text(
+    "Cut the 1 into the far left and\n"
+    "follow through to knock in the 2\n"
+    "near left.");
+
+constexpr auto LESSON_9 = glyph_text(
+    "Sink the 1 in the far side, the\n"
+    "cue ball runs on and drops the 2\n"
+    "far left.");
+
+constexpr auto LESSON_10 = glyph_text(
+    "Sink the 1 far left, side spin\n"
+    "takes the cue ball to the 2 in\n"
+    "the near side.");
+
+constexpr auto LESSON_11 = glyph_text(
+    "A row of balls guards the far\n"
+    "side pocket: play the 1 round\n"
+    "them into it.");
+
+constexpr auto LESSON_12 = glyph_text(
+    "Seven balls wall off the 1. Go\n"
+    "round off the cushions: it drops\n"
+    "near side.");
+
+constexpr auto LESSON_13 = glyph_text(
+    "Hit the 2 first: it knocks the 1\n"
+    "into the far side and rolls on\n"
+    "to near right.");
+
+constexpr auto LESSON_14 = glyph_text(
+    "Sink the 1 near left, the cue\n"
+    "ball runs the table's length to\n"
+    "drop the 2.");
+
+constexpr auto LESSON_15 = glyph_text(
+    "Drive the 2 into the 1: the 1\n"
+    "drops far left and the 2 follows\n"
+    "it near left.");
+
+constexpr auto LESSON_16 = glyph_text(
+    "A chain to the far left corner:\n"
+    "strike the 2, through the 3,\n"
+    "the 1 drops.");
+
+constexpr auto LESSON_17 = glyph_text(
+    "The 2 sends the 1 far side and\n"
+    "rolls near right. Draw the cue\n"
+    "back to the 3.");
+
+constexpr auto LESSON_18 = glyph_text(
+    "Final test, three pockets: the 1\n"
+    "near side, the 2 near left, the\n"
+    "3 far right.");
+
+constexpr bool lessons_fit(const uint16_t* const* texts, int count)
+{
+    for (int i = 0; i < count; i++) {
+        if (glyph_text_lines(texts[i]) != LESSON_TEXT_LINES ||
+            glyph_text_line_chars(texts[i], LESSON_TEXT_LINES - 1) > LESSON_LAST_LINE_CHARS)
+            return false;
+        for (int line = 0; line < LESSON_TEXT_LINES - 1; line++)
+            if (glyph_text_line_chars(texts[i], line) > LESSON_TEXT_CHARS)
+                return false;
+    }
+    return true;
+}
+
+constexpr const uint16_t* LESSONS[LESSON_COUNT] = {
+    LESSON_1.codes,  LESSON_2.codes,  LESSON_3.codes,  LESSON_4.codes,  LESSON_5.codes,  LESSON_6.codes,
+    LESSON_7.codes,  LESSON_8.codes,  LESSON_9.codes,  LESSON_10.codes, LESSON_11.codes, LESSON_12.codes,
+    LESSON_13.codes, LESSON_14.codes, LESSON_15.codes, LESSON_16.codes, LESSON_17.codes, LESSON_18.codes,
+};
+static_assert(lessons_fit(LESSONS, LESSON_COUNT));
+
 constexpr GlyphText<CHAR_TABLE_LENGTH> char_table()
 {
     constexpr auto rows = glyph_text("ABCDEFGHIJKLMNOPQ\nRSTUVWXYZ\n.,-!?'()/+");
@@ -164,6 +277,25 @@ static_assert(glyph_text_lines(RULES_9_BALL.codes) == 22 && glyph_text_lines(RUL
               glyph_text_lines(RULES_14_1.codes) == 23);
 static_assert(sizeof DIGIT_CHARS.codes / sizeof DIGIT_CHARS.codes[0] == DIGIT_CHARS_LENGTH);
 
+// The title's table of texts. The memory card screen's messages (entries
+// 18..29 and 38..40) come with that screen; until then those entries are
+// empty, and the pocket screens reach their rules texts by name.
+struct MenuTexts {
+    const uint16_t* texts[MENU_TEXT_COUNT];
+};
+
+constexpr MenuTexts menu_texts()
+{
+    MenuTexts table = {};
+    for (int i = 0; i < LESSON_COUNT; i++)
+        table.texts[MENU_TEXT_LESSONS + i] = LESSONS[i];
+    table.texts[MENU_TEXT_CHAR_TABLE] = CHAR_TABLE.codes;
+    table.texts[MENU_TEXT_DIGIT_CHARS] = DIGIT_CHARS.codes;
+    return table;
+}
+
+constexpr MenuTexts MENU_TEXTS = menu_texts();
+
 }  // namespace
 
 const uint16_t* const g_text_rules_9_ball = RULES_9_BALL.codes;
@@ -174,3 +306,24 @@ const uint16_t* const g_text_rules_14_1 = RULES_14_1.codes;
 
 const uint16_t* const g_char_table = CHAR_TABLE.codes;
 const uint16_t* const g_digit_chars = DIGIT_CHARS.codes;
+
+const uint16_t* const g_text_lesson_1 = LESSON_1.codes;
+const uint16_t* const g_text_lesson_2 = LESSON_2.codes;
+const uint16_t* const g_text_lesson_3 = LESSON_3.codes;
+const uint16_t* const g_text_lesson_4 = LESSON_4.codes;
+const uint16_t* const g_text_lesson_5 = LESSON_5.codes;
+const uint16_t* const g_text_lesson_6 = LESSON_6.codes;
+const uint16_t* const g_text_lesson_7 = LESSON_7.codes;
+const uint16_t* const g_text_lesson_8 = LESSON_8.codes;
+const uint16_t* const g_text_lesson_9 = LESSON_9.codes;
+const uint16_t* const g_text_lesson_10 = LESSON_10.codes;
+const uint16_t* const g_text_lesson_11 = LESSON_11.codes;
+const uint16_t* const g_text_lesson_12 = LESSON_12.codes;
+const uint16_t* const g_text_lesson_13 = LESSON_13.codes;
+const uint16_t* const g_text_lesson_14 = LESSON_14.codes;
+const uint16_t* const g_text_lesson_15 = LESSON_15.codes;
+const uint16_t* const g_text_lesson_16 = LESSON_16.codes;
+const uint16_t* const g_text_lesson_17 = LESSON_17.codes;
+const uint16_t* const g_text_lesson_18 = LESSON_18.codes;
+
+const uint16_t* const* const g_menu_texts = MENU_TEXTS.texts;

@@ -110,11 +110,59 @@ constexpr int glyph_text_lines(const uint16_t* codes)
     return lines;
 }
 
+// Codes on line `line` of a text (0 for a line past its end).
+constexpr int glyph_text_line_chars(const uint16_t* codes, int line)
+{
+    int chars = 0;
+    for (; *codes != GLYPH_END; codes++) {
+        if (*codes == GLYPH_NEW_LINE) {
+            if (line-- == 0)
+                return chars;
+        } else if (line == 0) {
+            chars++;
+        }
+    }
+    return line == 0 ? chars : 0;
+}
+
 // Pixel width of each glyph, by char_to_glyph's index.
 extern const uint8_t g_glyph_widths[GLYPH_WIDTH_COUNT];
 
 enum { RULE_COUNT = 5, CHAR_TABLE_LENGTH = 54, DIGIT_CHARS_LENGTH = 11 };
 
+enum {
+    LESSON_COUNT = 18,
+    LESSON_TEXT_LINES = 3,
+    LESSON_TEXT_CHARS = 32,       // 8 pixels each: the training menu's description area
+    LESSON_LAST_LINE_CHARS = 14,  // the last line ends before the confirm label
+    MENU_TEXT_COUNT = 41,
+    MENU_TEXT_LESSONS = 0,  // lesson l's description is entry l - 1
+    MENU_TEXT_CHAR_TABLE = 36,
+    MENU_TEXT_DIGIT_CHARS = 37,
+};
+
+// The title's texts by number (MENU_TEXT_COUNT entries); an entry whose
+// screen is not part of the program yet is null.
+extern const uint16_t* const* const g_menu_texts;
+
+extern const uint16_t* const g_text_lesson_1;
+extern const uint16_t* const g_text_lesson_2;
+extern const uint16_t* const g_text_lesson_3;
+extern const uint16_t* const g_text_lesson_4;
+extern const uint16_t* const g_text_lesson_5;
+extern const uint16_t* const g_text_lesson_6;
+extern const uint16_t* const g_text_lesson_7;
+extern const uint16_t* const g_text_lesson_8;
+extern const uint16_t* const g_text_lesson_9;
+extern const uint16_t* const g_text_lesson_10;
+extern const uint16_t* const g_text_lesson_11;
+extern const uint16_t* const g_text_lesson_12;
+extern const uint16_t* const g_text_lesson_13;
+extern const uint16_t* const g_text_lesson_14;
+extern const uint16_t* const g_text_lesson_15;
+extern const uint16_t* const g_text_lesson_16;
+extern const uint16_t* const g_text_lesson_17;
+extern const uint16_t* const g_text_lesson_18;
 extern const uint16_t* const g_text_rules_9_ball;
 extern const uint16_t* const g_text_rules_8_ball;
 extern const uint16_t* const g_text_rules_basic;

@@ -14,6 +14,7 @@
 #include "title/draw.h"
 #include "title/menu.h"
 #include "title/menu_pocket.h"
+#include "title/menu_training.h"
 #include "title/title_data.h"
 
 // The title program: the logos, the title picture, and the menus until one
@@ -169,7 +170,7 @@ static void title_setup_title_sprites()
     g_press_start_step = PRESS_START_STEP;
 }
 
-static void title_setup_screen()
+void title_setup_screen()
 {
     switch (g_title_setup) {
     case SETUP_TITLE:
@@ -177,6 +178,9 @@ static void title_setup_screen()
         break;
     case SETUP_POCKET:
         pocket_setup_sprites();
+        break;
+    case SETUP_TRAINING:
+        training_setup();
         break;
     default:
         break;

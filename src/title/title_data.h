@@ -123,7 +123,7 @@ inline constexpr TitleSpriteSpec TITLE_SPRITE_SPECS[TITLE_SPRITE_DEF_COUNT] = {
     /*  48 */ {"TRAINING", 80, 2, 160, 16, ART_LABEL, TITLE_PACKED, 4},
     /*  49 */ {"SETS", 30, 51, 100, 16, ART_LABEL, TITLE_PACKED, 4},
     /*  50 */ {"", 32, 54, 12, 12, ART_BULLET, TITLE_PACKED, 4},
-    /*  51 */ {"CONTEST", 80, 20, 160, 16, ART_LABEL, TITLE_PACKED, 4},
+    /*  51 */ {"", 220, 225, 96, 4, ART_LINE, TITLE_PACKED, 4},
     /*  52 */ {"POINTS", 30, 51, 100, 16, ART_LABEL, TITLE_PACKED, 4},
     /*  53 */ {"TECHNIQUES", 30, 150, 100, 14, ART_LABEL, TITLE_PACKED, 4},
     /*  54 */ {"LEVEL", 30, 170, 80, 14, ART_LABEL, TITLE_PACKED, 4},
