@@ -56,6 +56,7 @@ enum TitleArt : uint8_t {
     ART_DIGITS,
     ART_BALL,
     ART_SEGMENT,    // a progress segment: its first colour row is the lit one
+    ART_FRAME,      // an outline, clear inside: a cursor
 };
 
 // Where a definition's texels go: packed by the layout, or at the start of
@@ -75,8 +76,8 @@ struct TitleSpriteSpec {
 inline constexpr TitleSpriteSpec TITLE_SPRITE_SPECS[TITLE_SPRITE_DEF_COUNT] = {
     /*   0 */ {"CELLS", 0, 0, 48, 48, ART_CELLS, 28, 4},
     /*   1 */ {"OK!", 216, 111, 48, 14, ART_LABEL, TITLE_PACKED, 4},
-    /*   2 */ {"END", 233, 184, 36, 18, ART_LABEL, TITLE_PACKED, 4},
-    /*   3 */ {"", 0, 0, 16, 16, ART_LABEL, TITLE_PACKED, 4},
+    /*   2 */ {"END", 240, 186, 24, 14, ART_LABEL, TITLE_PACKED, 4},
+    /*   3 */ {"", 0, 0, 16, 16, ART_FRAME, TITLE_PACKED, 4},
     /*   4 */ {"X CONFIRM", 176, 226, 72, 12, ART_LABEL, TITLE_PACKED, 4},
     /*   5 */ {"O RETURN", 250, 226, 64, 12, ART_LABEL, TITLE_PACKED, 4},
     /*   6 */ {"LESSON", 150, 50, 64, 12, ART_LABEL, TITLE_PACKED, 4},
@@ -154,7 +155,7 @@ inline constexpr TitleSpriteSpec TITLE_SPRITE_SPECS[TITLE_SPRITE_DEF_COUNT] = {
     /*  78 */ {"POCKET GAME", 88, 106, 144, 24, ART_LABEL, TITLE_PACKED, 4},
     /*  79 */ {"POOL CONTEST", 88, 142, 144, 24, ART_LABEL_LIT, TITLE_PACKED, 4},
     /*  80 */ {"POOL CONTEST", 88, 142, 144, 24, ART_LABEL, TITLE_PACKED, 4},
-    /*  81 */ {"GENDER", 30, 68, 64, 14, ART_LABEL, TITLE_PACKED, 4},
+    /*  81 */ {"GENDER", 30, 68, 52, 14, ART_LABEL, TITLE_PACKED, 4},
     /*  82 */ {"FACE", 43, 111, 48, 14, ART_LABEL, TITLE_PACKED, 4},
     /*  83 */ {"NORMAL", 156, 141, 100, 16, ART_LABEL, TITLE_PACKED, 4},
     /*  84 */ {"HARD", 156, 141, 100, 16, ART_LABEL, TITLE_PACKED, 4},

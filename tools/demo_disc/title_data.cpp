@@ -208,6 +208,9 @@ void paint_art(Picture& p, const TitleSpriteSpec& spec)
     case ART_SEGMENT:
         picture_fill(p, 0, 0, p.width, p.height, INK_FRAME);
         break;
+    case ART_FRAME:
+        picture_frame(p, 0, 0, p.width, p.height, INK_TEXT);
+        break;
     case ART_INTRO:
         break;
     }
