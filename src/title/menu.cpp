@@ -2,10 +2,10 @@
 
 #include "main/fade.h"
 #include "main/globals.h"
+#include "main/memcard.h"
 #include "main/sound.h"
 #include "psx/log.h"
 #include "psx/overlays.h"
-#include "main/memcard.h"
 #include "title/menu_contest.h"
 #include "title/menu_hub.h"
 #include "title/menu_memcard.h"

@@ -12,8 +12,8 @@ PSX_PART_TITLE TextBox g_contest_text_boxes[CTB_COUNT];
 PSX_PART_TITLE uint16_t g_number_text[NUMBER_TEXT_CODES];
 PSX_PART_TITLE DVECTOR g_number_pos;
 
-// The contest screens' sprites, in the order of ContestSprite. Sprites 6,
-// 8, 9, 27, 28, 33..38 (the faces), 42 and 53 are never drawn by name.
+// The contest screens' sprites, in the order of ContestSprite; 33..38 are
+// the six faces. The entries at 6, 8, 9, 27, 28, 42 and 53 are never drawn.
 const uint8_t g_contest_sprite_defs[CONTEST_SPRITE_DEF_COUNT] = {
     2,   3,   5,   8,   82,  11,  17,  19,  36,  31,  4,   1,   58,  46,  47,  51,  90,  89,  91,  38,  92,  88,  30,
     81,  33,  20,  29,  37,  32,  27,  17,  18,  74,  31,  32,  9,   36,  37,  10,  142, 143, 144, 145, 146, 147, 148,

@@ -119,14 +119,25 @@ static void profile_move_row(int row)
     g_profile_row = (int16_t)row;
 }
 
-static int profile_row_after_age()
-{
-    return g_save_data.gender != GENDER_NONE ? PROFILE_FACE : PROFILE_NAME;
-}
-
 static int profile_ok_or_name()
 {
     return g_profile_complete ? PROFILE_OK : PROFILE_NAME;
+}
+
+static int profile_row_below(int row)
+{
+    switch (row) {
+    case PROFILE_NAME:
+        return PROFILE_GENDER;
+    case PROFILE_GENDER:
+        return PROFILE_AGE;
+    case PROFILE_AGE:
+        return g_save_data.gender != GENDER_NONE ? PROFILE_FACE : PROFILE_NAME;
+    case PROFILE_FACE:
+        return profile_ok_or_name();
+    default:
+        return PROFILE_NAME;
+    }
 }
 
 static void profile_choose_row()
@@ -141,8 +152,7 @@ static void profile_choose_row()
         g_profile_row = (int16_t)UP[row];
     } else if (pressed & PSX_BIT_DOWN) {
         menu_sound(SOUND_CURSOR);
-        const int down[] = {0, PROFILE_GENDER, PROFILE_AGE, profile_row_after_age(), profile_ok_or_name(), PROFILE_NAME};
-        g_profile_row = (int16_t)down[row];
+        g_profile_row = (int16_t)profile_row_below(row);
     } else if (pressed & (PSX_BIT_LEFT | PSX_BIT_RIGHT)) {
         bool left = pressed & PSX_BIT_LEFT;
         if (row == PROFILE_OK) {

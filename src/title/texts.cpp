@@ -164,7 +164,8 @@ constexpr auto MEMCARD_NO_CARD_1 = glyph_text("There is no memory\ncard in slot 
 constexpr auto MEMCARD_ASK_FORMAT = glyph_text("This memory card is not\nformatted. Format it?\nYes      No");
 constexpr auto MEMCARD_FORMATTING = glyph_text("Formatting...");
 constexpr auto MEMCARD_FORMAT_DONE = glyph_text("Formatting done.");
-constexpr auto MEMCARD_CARD_FULL_1 = glyph_text("The memory card in slot 1\nis full. One free block\nis needed to save.");
+constexpr auto MEMCARD_CARD_FULL_1 =
+    glyph_text("The memory card in slot 1\nis full. One free block\nis needed to save.");
 constexpr auto MEMCARD_ASK_OVERWRITE =
     glyph_text("A saved player is already\non this card. Save over\nit?\n   Yes        No");
 constexpr auto MEMCARD_NO_FILE_1 = glyph_text("There is no saved player\non the card in slot 1.");
@@ -176,7 +177,8 @@ constexpr auto MEMCARD_CARD_REMOVED = glyph_text("The memory card was taken out.
 constexpr auto MEMCARD_DO_NOT_REMOVE =
     glyph_text("Do not take out the memory\ncard or switch off while\nthe data is being read.");
 constexpr auto MEMCARD_NO_FILE_2 = glyph_text("There is no saved player\non the card in slot 2.");
-constexpr auto MEMCARD_CARD_FULL_2 = glyph_text("The memory card in slot 2\nis full. One free block\nis needed to save.");
+constexpr auto MEMCARD_CARD_FULL_2 =
+    glyph_text("The memory card in slot 2\nis full. One free block\nis needed to save.");
 constexpr auto MEMCARD_FORMAT_FAILED = glyph_text("Formatting failed.");
 constexpr auto DIGIT_CHARS = glyph_text("0123456789");
 

@@ -270,8 +270,8 @@ static void title_update()
         title_quiet_frame();
     // The contest screens, reached back from the memory card screens, are
     // built as soon as they show.
-    if (g_title_setup == SETUP_CONTEST &&
-        (g_menu_screen == MENU_CONTEST_HUB || (g_menu_screen == MENU_CONTEST_START && g_contest_cursor == CONTEST_LOAD_GAME)))
+    bool back_to_start = g_menu_screen == MENU_CONTEST_START && g_contest_cursor == CONTEST_LOAD_GAME;
+    if (g_title_setup == SETUP_CONTEST && (g_menu_screen == MENU_CONTEST_HUB || back_to_start))
         title_setup_screen();
     menu_update();
     title_draw_end();

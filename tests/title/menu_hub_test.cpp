@@ -31,7 +31,8 @@ TEST_F(Hub, TheCursorWrapsBothWays)
         EXPECT_EQ(g_hub_cursor, c.expected) << "from " << c.cursor;
         const int items[] = {CS_PLAY_CONTEST, CS_SAVE_GAME, CS_VIEW_PLAYER_DATA};
         for (int i = 0; i < 3; i++)
-            EXPECT_TRUE(drawn_lit(items[i], c.expected == HUB_PLAY_CONTEST + i)) << "item " << i << " from " << c.cursor;
+            EXPECT_TRUE(drawn_lit(items[i], c.expected == HUB_PLAY_CONTEST + i))
+                << "item " << i << " from " << c.cursor;
     }
 }
 
