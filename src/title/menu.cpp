@@ -2,10 +2,15 @@
 
 #include "main/fade.h"
 #include "main/globals.h"
+#include "main/memcard.h"
 #include "main/sound.h"
 #include "psx/log.h"
 #include "psx/overlays.h"
+#include "title/menu_contest.h"
+#include "title/menu_hub.h"
+#include "title/menu_memcard.h"
 #include "title/menu_pocket.h"
+#include "title/menu_profile.h"
 #include "title/menu_rules.h"
 #include "title/menu_training.h"
 #include "title/title.h"
@@ -39,14 +44,34 @@ void menu_sound(int sound)
     sound_effect_play(sound, MENU_SOUND_VOLUME, MENU_SOUND_VOLUME);
 }
 
-// The contest and memory card screens come with their own menus; until
-// then choosing one leads back to the main menu.
-static void menu_not_built()
+// A screen number with no screen leads back to the main menu.
+static void menu_unknown()
 {
-    psx_log("title: menu screen %d is not built yet", g_menu_screen);
+    psx_log("title: there is no menu screen %d", g_menu_screen);
     g_menu_request = MENU_MAIN;
     g_title_setup = SETUP_TITLE;
     g_title_phase = PHASE_CHANGE_SCREEN;
+}
+
+// The save and load screens: a frame of the card machine, then its
+// message. A finished machine leaves for the contest screens, rebuilt as
+// soon as they show.
+static void menu_save()
+{
+    if (memcard_save(0, &g_save_data, (int)sizeof g_save_data) == 0) {
+        g_menu_screen = MENU_CONTEST_HUB;
+        g_title_setup = SETUP_CONTEST;
+    }
+    memcard_draw(g_mc_message);
+}
+
+static void menu_load()
+{
+    if (memcard_load(0, &g_save_data, (int)sizeof g_save_data) == 0) {
+        g_menu_screen = g_mc_loaded ? MENU_CONTEST_HUB : MENU_CONTEST_START;
+        g_title_setup = SETUP_CONTEST;
+    }
+    memcard_draw(g_mc_message);
 }
 
 static void menu_block_input()
@@ -76,9 +101,27 @@ static void menu_dispatch()
     case MENU_TRAINING:
         menu_training();
         break;
+    case MENU_CONTEST_START:
+        menu_contest_start();
+        break;
+    case MENU_CONTEST_PROFILE:
+        menu_contest_profile();
+        break;
+    case MENU_CONTEST_HUB:
+        menu_contest_hub();
+        break;
+    case MENU_CONTEST_PLAYER_DATA:
+        menu_contest_player_data();
+        break;
+    case MENU_SAVE:
+        menu_save();
+        break;
+    case MENU_LOAD:
+        menu_load();
+        break;
     default:
         if (g_title_phase == PHASE_NONE)
-            menu_not_built();
+            menu_unknown();
         break;
     }
 }

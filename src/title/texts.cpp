@@ -270,6 +270,29 @@ constexpr GlyphText<CHAR_TABLE_LENGTH> char_table()
 }
 
 constexpr auto CHAR_TABLE = char_table();
+
+// The memory card messages. The two questions put their yes and no where
+// the screen draws the cursor around them.
+constexpr auto MEMCARD_NO_CARD_1 = glyph_text("There is no memory\ncard in slot 1.");
+constexpr auto MEMCARD_ASK_FORMAT = glyph_text("This memory card is not\nformatted. Format it?\nYes      No");
+constexpr auto MEMCARD_FORMATTING = glyph_text("Formatting...");
+constexpr auto MEMCARD_FORMAT_DONE = glyph_text("Formatting done.");
+constexpr auto MEMCARD_CARD_FULL_1 =
+    glyph_text("The memory card in slot 1\nis full. One free block\nis needed to save.");
+constexpr auto MEMCARD_ASK_OVERWRITE =
+    glyph_text("A saved player is already\non this card. Save over\nit?\n   Yes        No");
+constexpr auto MEMCARD_NO_FILE_1 = glyph_text("There is no saved player\non the card in slot 1.");
+constexpr auto MEMCARD_CHECKING = glyph_text("Checking the memory card...");
+constexpr auto MEMCARD_NO_CARD_2 = glyph_text("There is no memory\ncard in slot 2.");
+constexpr auto MEMCARD_NOT_FORMATTED = glyph_text("This memory card is not formatted.");
+constexpr auto MEMCARD_CARD_NOT_FOUND = glyph_text("The memory card cannot\nbe read.");
+constexpr auto MEMCARD_CARD_REMOVED = glyph_text("The memory card was taken out.");
+constexpr auto MEMCARD_DO_NOT_REMOVE =
+    glyph_text("Do not take out the memory\ncard or switch off while\nthe data is being read.");
+constexpr auto MEMCARD_NO_FILE_2 = glyph_text("There is no saved player\non the card in slot 2.");
+constexpr auto MEMCARD_CARD_FULL_2 =
+    glyph_text("The memory card in slot 2\nis full. One free block\nis needed to save.");
+constexpr auto MEMCARD_FORMAT_FAILED = glyph_text("Formatting failed.");
 constexpr auto DIGIT_CHARS = glyph_text("0123456789");
 
 static_assert(glyph_text_lines(RULES_9_BALL.codes) == 22 && glyph_text_lines(RULES_8_BALL.codes) == 36 &&
@@ -277,9 +300,9 @@ static_assert(glyph_text_lines(RULES_9_BALL.codes) == 22 && glyph_text_lines(RUL
               glyph_text_lines(RULES_14_1.codes) == 23);
 static_assert(sizeof DIGIT_CHARS.codes / sizeof DIGIT_CHARS.codes[0] == DIGIT_CHARS_LENGTH);
 
-// The title's table of texts. The memory card screen's messages (entries
-// 18..29 and 38..40) come with that screen; until then those entries are
-// empty, and the pocket screens reach their rules texts by name.
+// The title's table of texts: the lessons, the memory card screen's
+// messages, the name and age entry tables. The pocket screens reach their
+// rules texts by name; entries 31..35 are not used.
 struct MenuTexts {
     const uint16_t* texts[MENU_TEXT_COUNT];
 };
@@ -289,6 +312,18 @@ constexpr MenuTexts menu_texts()
     MenuTexts table = {};
     for (int i = 0; i < LESSON_COUNT; i++)
         table.texts[MENU_TEXT_LESSONS + i] = LESSONS[i];
+    const uint16_t* const memcard[] = {
+        MEMCARD_NO_CARD_1.codes,    MEMCARD_ASK_FORMAT.codes,      MEMCARD_FORMATTING.codes,
+        MEMCARD_FORMAT_DONE.codes,  MEMCARD_CARD_FULL_1.codes,     MEMCARD_ASK_OVERWRITE.codes,
+        MEMCARD_NO_FILE_1.codes,    MEMCARD_CHECKING.codes,        MEMCARD_NO_CARD_2.codes,
+        MEMCARD_NOT_FORMATTED.codes, MEMCARD_CARD_NOT_FOUND.codes, MEMCARD_CARD_REMOVED.codes,
+        MEMCARD_DO_NOT_REMOVE.codes,
+    };
+    for (size_t i = 0; i < sizeof memcard / sizeof memcard[0]; i++)
+        table.texts[18 + i] = memcard[i];
+    table.texts[38] = MEMCARD_NO_FILE_2.codes;
+    table.texts[39] = MEMCARD_CARD_FULL_2.codes;
+    table.texts[40] = MEMCARD_FORMAT_FAILED.codes;
     table.texts[MENU_TEXT_CHAR_TABLE] = CHAR_TABLE.codes;
     table.texts[MENU_TEXT_DIGIT_CHARS] = DIGIT_CHARS.codes;
     return table;
@@ -306,6 +341,23 @@ const uint16_t* const g_text_rules_14_1 = RULES_14_1.codes;
 
 const uint16_t* const g_char_table = CHAR_TABLE.codes;
 const uint16_t* const g_digit_chars = DIGIT_CHARS.codes;
+
+const uint16_t* const g_text_memcard_no_card_1 = MEMCARD_NO_CARD_1.codes;
+const uint16_t* const g_text_memcard_ask_format = MEMCARD_ASK_FORMAT.codes;
+const uint16_t* const g_text_memcard_formatting = MEMCARD_FORMATTING.codes;
+const uint16_t* const g_text_memcard_format_done = MEMCARD_FORMAT_DONE.codes;
+const uint16_t* const g_text_memcard_card_full_1 = MEMCARD_CARD_FULL_1.codes;
+const uint16_t* const g_text_memcard_ask_overwrite = MEMCARD_ASK_OVERWRITE.codes;
+const uint16_t* const g_text_memcard_no_file_1 = MEMCARD_NO_FILE_1.codes;
+const uint16_t* const g_text_memcard_checking = MEMCARD_CHECKING.codes;
+const uint16_t* const g_text_memcard_no_card_2 = MEMCARD_NO_CARD_2.codes;
+const uint16_t* const g_text_memcard_not_formatted = MEMCARD_NOT_FORMATTED.codes;
+const uint16_t* const g_text_memcard_card_not_found = MEMCARD_CARD_NOT_FOUND.codes;
+const uint16_t* const g_text_memcard_card_removed = MEMCARD_CARD_REMOVED.codes;
+const uint16_t* const g_text_memcard_do_not_remove = MEMCARD_DO_NOT_REMOVE.codes;
+const uint16_t* const g_text_memcard_no_file_2 = MEMCARD_NO_FILE_2.codes;
+const uint16_t* const g_text_memcard_card_full_2 = MEMCARD_CARD_FULL_2.codes;
+const uint16_t* const g_text_memcard_format_failed = MEMCARD_FORMAT_FAILED.codes;
 
 const uint16_t* const g_text_lesson_1 = LESSON_1.codes;
 const uint16_t* const g_text_lesson_2 = LESSON_2.codes;

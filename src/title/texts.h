@@ -171,3 +171,21 @@ extern const uint16_t* const g_text_rules_14_1;
 // The name-entry grid and the age-entry digits.
 extern const uint16_t* const g_char_table;   // CHAR_TABLE_LENGTH codes
 extern const uint16_t* const g_digit_chars;  // DIGIT_CHARS_LENGTH codes
+
+// The memory card screen's messages.
+extern const uint16_t* const g_text_memcard_no_card_1;
+extern const uint16_t* const g_text_memcard_ask_format;
+extern const uint16_t* const g_text_memcard_formatting;
+extern const uint16_t* const g_text_memcard_format_done;
+extern const uint16_t* const g_text_memcard_card_full_1;
+extern const uint16_t* const g_text_memcard_ask_overwrite;
+extern const uint16_t* const g_text_memcard_no_file_1;
+extern const uint16_t* const g_text_memcard_checking;
+extern const uint16_t* const g_text_memcard_no_card_2;
+extern const uint16_t* const g_text_memcard_not_formatted;
+extern const uint16_t* const g_text_memcard_card_not_found;
+extern const uint16_t* const g_text_memcard_card_removed;
+extern const uint16_t* const g_text_memcard_do_not_remove;
+extern const uint16_t* const g_text_memcard_no_file_2;
+extern const uint16_t* const g_text_memcard_card_full_2;
+extern const uint16_t* const g_text_memcard_format_failed;  // a format that left no usable card

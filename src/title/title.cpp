@@ -13,6 +13,8 @@
 #include "psx/overlays.h"
 #include "title/draw.h"
 #include "title/menu.h"
+#include "title/menu_contest.h"
+#include "title/menu_memcard.h"
 #include "title/menu_pocket.h"
 #include "title/menu_training.h"
 #include "title/title_data.h"
@@ -182,6 +184,9 @@ void title_setup_screen()
     case SETUP_TRAINING:
         training_setup();
         break;
+    case SETUP_CONTEST:
+        contest_setup_sprites();
+        break;
     default:
         break;
     }
@@ -246,6 +251,7 @@ static void title_quiet_frame()
         break;
     case PHASE_MEMCARD:
         g_menu_screen = g_menu_request;
+        memcard_setup_sprites();
         g_title_phase = PHASE_NONE;
         break;
     case PHASE_LOAD_TITLE:
@@ -268,8 +274,8 @@ static void title_update()
         title_quiet_frame();
     // The contest screens, reached back from the memory card screens, are
     // built as soon as they show.
-    if (g_title_setup == SETUP_CONTEST &&
-        (g_menu_screen == MENU_CONTEST_HUB || (g_menu_screen == MENU_CONTEST_START && g_contest_cursor == 2)))
+    bool back_to_start = g_menu_screen == MENU_CONTEST_START && g_contest_cursor == CONTEST_LOAD_GAME;
+    if (g_title_setup == SETUP_CONTEST && (g_menu_screen == MENU_CONTEST_HUB || back_to_start))
         title_setup_screen();
     menu_update();
     title_draw_end();

@@ -205,6 +205,12 @@ void paint_art(Picture& p, const TitleSpriteSpec& spec)
     case ART_BALL:
         paint_disc(p, INK_FILL);
         break;
+    case ART_SEGMENT:
+        picture_fill(p, 0, 0, p.width, p.height, INK_FRAME);
+        break;
+    case ART_FRAME:
+        picture_frame(p, 0, 0, p.width, p.height, INK_TEXT);
+        break;
     case ART_INTRO:
         break;
     }
@@ -217,6 +223,10 @@ Picture menu_picture(int index)
     std::vector<uint16_t> plain = label_colours(index, 0), lit = label_colours(index, 1);
     if (spec.art == ART_LABEL_LIT)
         plain = lit;
+    if (spec.art == ART_SEGMENT) {
+        plain = lit;
+        lit = {0, rgb15(6, 6, 8), rgb15(8, 8, 10), rgb15(10, 10, 12), rgb15(8, 8, 10)};
+    }
     if (spec.art == ART_BALL) {
         uint16_t ball = BALL_COLOURS[index - TITLE_BALL_DEFS];
         plain[INK_FILL] = lit[INK_FILL] = ball;
