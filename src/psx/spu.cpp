@@ -3,6 +3,8 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "psx/memory.h"
+
 enum : uint32_t {
     ADDRESS_MASK = SPU_RAM_SIZE - 1,                    // any byte
     BLOCK_MASK = ADDRESS_MASK & ~(SPU_BLOCK_SIZE - 1),  // a block's start
@@ -353,11 +355,10 @@ struct SplineWeights {
 };
 static const SplineWeights s_spline;
 
-// The spline over the window at `pos`, truncated toward zero.
-static inline int32_t interpolate(const Voice* v, int pos, uint32_t counter)
+// The spline over the window at `x`, truncated toward zero.
+static inline int32_t interpolate(const double* x, uint32_t counter)
 {
     const double* w = s_spline.w[counter & 0xFFF];
-    const double* x = v->samples + pos;
     return (int32_t)(w[0] * x[0] + w[1] * x[1] + w[2] * x[2] + w[3] * x[3]);
 }
 
@@ -396,6 +397,7 @@ static void voice_render(Voice* v, int frames, int32_t (*dry)[2], int32_t (*wet)
     int pos = v->block_pos;
     int32_t wait = v->wait;
     int32_t level = v->level;
+    const double* samples = v->samples;
     for (int f = 0; f < frames; f++) {
         if (--wait <= 0) {
             envelope_step(v);
@@ -405,7 +407,7 @@ static void voice_render(Voice* v, int frames, int32_t (*dry)[2], int32_t (*wet)
             wait = v->wait;
             level = v->level;
         }
-        int32_t scaled = (interpolate(v, pos, counter) * level) >> 14;
+        int32_t scaled = (interpolate(samples + pos, counter) * level) >> 14;
         scaled &= ~1;
         int32_t left = (volume_left * scaled) >> 15;
         int32_t right = (volume_right * scaled) >> 15;
@@ -453,16 +455,12 @@ static inline uint32_t ring_difference(const ReverbRing& ring, uint32_t a, uint3
 
 static inline int32_t reverb_read(const ReverbRing& ring, uint32_t offset)
 {
-    uint32_t a = reverb_address(ring, offset);
-    return (int16_t)(uint16_t)(g_spu_ram[a] | g_spu_ram[a + 1] << 8);
+    return (int16_t)psx_read16(g_spu_ram + reverb_address(ring, offset));
 }
 
 static inline void reverb_write(const ReverbRing& ring, uint32_t offset, int32_t value)
 {
-    uint32_t a = reverb_address(ring, offset);
-    uint16_t v = (uint16_t)clamp16(value);
-    g_spu_ram[a] = (uint8_t)v;
-    g_spu_ram[a + 1] = (uint8_t)(v >> 8);
+    psx_write16(g_spu_ram + reverb_address(ring, offset), (uint16_t)clamp16(value));
 }
 
 static inline uint32_t reg_offset(int r)
