@@ -524,8 +524,9 @@ static void reverb_step()
 // within the next `frames` pairs. Each block a voice loads is the one after
 // the last or a jump back to its repeat address, which is a block it has
 // played, so it stays within as many blocks past `current` or `repeat` as
-// it can load. The area reaches the end of sound memory, so a run that
-// wraps past the end meets it too.
+// it can load: at four samples a pair, 4 * frames / 28 + 1, and the last
+// one's own 16 bytes (one more block is spare). The area reaches the end of
+// sound memory, so a run that wraps past the end meets it too.
 static int voices_may_read_reverb_area(int frames)
 {
     const uint32_t reach = SPU_BLOCK_SIZE * (uint32_t)(4 * frames / SPU_BLOCK_SAMPLES + 3);
@@ -554,9 +555,11 @@ void spu_render(int16_t* out, int frames)
         memset(wet, 0, sizeof wet[0] * (size_t)n);
         for (int i = 0; i < SPU_VOICES; i++) {
             Voice* v = &s_voices[i];
-            if (v->phase != SPU_PHASE_OFF && v->reverb)
+            if (v->phase == SPU_PHASE_OFF)
+                continue;
+            if (v->reverb)
                 voice_render<true>(v, n, dry, wet);
-            else if (v->phase != SPU_PHASE_OFF)
+            else
                 voice_render<false>(v, n, dry, wet);
         }
         int16_t* o = out + 2 * done;
