@@ -3,6 +3,8 @@
 #include <stdint.h>
 #include <string.h>
 
+#include "psx/memory.h"
+
 enum : uint32_t {
     ADDRESS_MASK = SPU_RAM_SIZE - 1,                    // any byte
     BLOCK_MASK = ADDRESS_MASK & ~(SPU_BLOCK_SIZE - 1),  // a block's start
@@ -11,19 +13,25 @@ enum : uint32_t {
 enum { LEVEL_MAX = 0x7FFF };
 
 // The ADPCM prediction pairs, in 1/64 units.
-static const int FILTER_POS[5] = {0, 60, 115, 98, 122};
-static const int FILTER_NEG[5] = {0, 0, -52, -55, -60};
+static constexpr int FILTER_POS[5] = {0, 60, 115, 98, 122};
+static constexpr int FILTER_NEG[5] = {0, 0, -52, -55, -60};
+
+static constexpr int WINDOW = 4;  // samples the interpolation reads
 
 struct Voice {
     uint32_t start;
     uint32_t repeat;
     uint32_t current;
-    int16_t block[SPU_BLOCK_SAMPLES];
-    int block_pos;  // SPU_BLOCK_SAMPLES: used up
+    // The four samples before the current block, then the block itself.
+    // The interpolation window is samples[block_pos .. block_pos + 3], so a
+    // pitch step only moves block_pos. They are kept as doubles because the
+    // interpolation works in doubles: each is converted once, not once per
+    // output pair it takes part in.
+    double samples[WINDOW + SPU_BLOCK_SAMPLES];
+    int block_pos;  // samples of the block taken, 0..SPU_BLOCK_SAMPLES
     int block_flags;
     int32_t hist1, hist2;
-    int16_t last[4];  // the interpolation window, oldest first
-    uint32_t counter;  // low 12 bits: the fraction between samples
+    uint32_t counter;  // the fraction between samples, 0..0xFFF
     int pitch;
     int volume[2];
     int reverb;
@@ -42,6 +50,12 @@ static int s_reverb_on;
 static int16_t s_reverb[SPU_REVERB_REGISTERS];
 static uint32_t s_reverb_base;
 static uint32_t s_reverb_current;
+static uint32_t s_reverb_size;  // bytes from the base to the end of sound memory
+// Each register's offset in bytes, and one 16-bit word, modulo the work
+// area: worked out when the registers change, so that a step wraps each
+// address with one comparison.
+static uint32_t s_reverb_offset[SPU_REVERB_REGISTERS];
+static uint32_t s_reverb_word;
 static int32_t s_reverb_in[2];
 static int32_t s_reverb_out[2];
 static int s_reverb_phase;
@@ -56,6 +70,14 @@ static inline int clamp_volume(int v)
     return v < -0x8000 ? -0x8000 : v > 0x7FFF ? 0x7FFF : v;
 }
 
+static void reverb_prepare()
+{
+    s_reverb_size = SPU_RAM_SIZE - s_reverb_base;
+    for (int r = 0; r < SPU_REVERB_REGISTERS; r++)
+        s_reverb_offset[r] = (uint32_t)(uint16_t)s_reverb[r] * 8 % s_reverb_size;
+    s_reverb_word = 2 % s_reverb_size;
+}
+
 void spu_reset()
 {
     memset(g_spu_ram, 0, sizeof g_spu_ram);
@@ -65,37 +87,77 @@ void spu_reset()
     s_reverb_volume[0] = s_reverb_volume[1] = 0;
     s_reverb_on = 0;
     s_reverb_base = s_reverb_current = SPU_RAM_SIZE - 2;
+    reverb_prepare();
     s_reverb_in[0] = s_reverb_in[1] = 0;
     s_reverb_out[0] = s_reverb_out[1] = 0;
     s_reverb_phase = 0;
 }
 
-void spu_decode_block(const uint8_t* block, int32_t* hist1, int32_t* hist2, int16_t* out)
+// A nibble's own part of a sample for each shift (13 and up act as 9),
+// scaled by 64 and with the prediction's rounding added, so that the
+// prediction only has to add its terms and shift: (x + 64 r) >> 6 is
+// (x >> 6) + r.
+struct NibbleTable {
+    int32_t value[16][16];
+    NibbleTable()
+    {
+        for (int shift = 0; shift < 16; shift++) {
+            for (int nibble = 0; nibble < 16; nibble++) {
+                int32_t raw = (int16_t)(uint16_t)(nibble << 12) >> (shift >= 13 ? 9 : shift);
+                value[shift][nibble] = raw * 64 + 32;
+            }
+        }
+    }
+};
+static const NibbleTable s_nibbles;
+
+// The prediction is a chain from each sample to the next, so its latency
+// sets the decoding speed. One instance per filter makes the coefficients
+// constants (filter 0 has no chain at all), only the last sample's product
+// waits for the last sample, and the rare clamp is a branch, off the chain.
+template <int FILTER, typename Sample>
+static void decode_samples(const uint8_t* block, int32_t* hist1, int32_t* hist2, Sample* out)
 {
-    int shift = block[0] & 0xF;
-    if (shift >= 13)
-        shift = 9;
-    int filter = (block[0] >> 4) & 7;
-    if (filter >= 4)
-        filter = 4;
+    const int32_t* nibble_value = s_nibbles.value[block[0] & 0xF];
     int32_t h1 = *hist1, h2 = *hist2;
-    for (int i = 0; i < SPU_BLOCK_SAMPLES; i++) {
-        int nibble = (block[2 + i / 2] >> (4 * (i & 1))) & 0xF;
-        int32_t s = (int16_t)(uint16_t)(nibble << 12) >> shift;
-        s += (FILTER_POS[filter] * h1 + FILTER_NEG[filter] * h2 + 32) >> 6;
-        s = clamp16(s);
-        out[i] = (int16_t)s;
+    auto predict = [&](int nibble) {
+        int32_t s = (FILTER_POS[FILTER] * h1 + (FILTER_NEG[FILTER] * h2 + nibble_value[nibble])) >> 6;
+        if ((uint32_t)(s + 32768) > 0xFFFF) [[unlikely]]
+            s = clamp16(s);
         h2 = h1;
         h1 = s;
+        return (Sample)s;
+    };
+    for (int i = 0; i < SPU_BLOCK_SAMPLES / 2; i++) {  // low nibble first
+        out[2 * i] = predict(block[2 + i] & 0xF);
+        out[2 * i + 1] = predict(block[2 + i] >> 4);
     }
     *hist1 = h1;
     *hist2 = h2;
 }
 
+template <typename Sample>
+static void decode_block(const uint8_t* block, int32_t* hist1, int32_t* hist2, Sample* out)
+{
+    switch ((block[0] >> 4) & 7) {
+    case 0: decode_samples<0>(block, hist1, hist2, out); break;
+    case 1: decode_samples<1>(block, hist1, hist2, out); break;
+    case 2: decode_samples<2>(block, hist1, hist2, out); break;
+    case 3: decode_samples<3>(block, hist1, hist2, out); break;
+    default: decode_samples<4>(block, hist1, hist2, out); break;
+    }
+}
+
+void spu_decode_block(const uint8_t* block, int32_t* hist1, int32_t* hist2, int16_t* out)
+{
+    decode_block(block, hist1, hist2, out);
+}
+
+// Decodes the block at `current` behind the window's first four samples.
 static void load_block(Voice* v)
 {
     const uint8_t* block = g_spu_ram + (v->current & BLOCK_MASK);
-    spu_decode_block(block, &v->hist1, &v->hist2, v->block);
+    decode_block(block, &v->hist1, &v->hist2, v->samples + WINDOW);
     v->block_flags = block[1];
     if (v->block_flags & SPU_FLAG_LOOP_START)
         v->repeat = v->current;
@@ -135,7 +197,7 @@ void spu_key_on(uint32_t mask)
             continue;
         Voice* v = &s_voices[i];
         v->current = v->repeat = v->start;
-        memset(v->last, 0, sizeof v->last);
+        memset(v->samples, 0, sizeof v->samples);
         v->counter = 0;
         v->phase = SPU_PHASE_ATTACK;
         v->level = 0;
@@ -201,6 +263,7 @@ void spu_set_reverb_registers(const uint16_t* regs, uint32_t base_address)
     for (int i = 0; i < SPU_REVERB_REGISTERS; i++)
         s_reverb[i] = (int16_t)regs[i];
     s_reverb_base = s_reverb_current = base_address & WORD_MASK;
+    reverb_prepare();
 }
 
 void spu_clear_reverb_area()
@@ -208,13 +271,12 @@ void spu_clear_reverb_area()
     memset(g_spu_ram + s_reverb_base, 0, SPU_RAM_SIZE - s_reverb_base);
 }
 
-// One step of the envelope, once per output pair. The decay field is 4 bits
-// scaled by 4, so its shift reaches 60: the wait is worked out in 64 bits
-// and held at INT32_MAX (a step that never comes in practice).
+// One step of the envelope, taken when its wait (counted down once per
+// output pair) runs out. The decay field is 4 bits scaled by 4, so its
+// shift reaches 60: the wait is worked out in 64 bits and held at INT32_MAX
+// (a step that never comes in practice).
 static void envelope_step(Voice* v)
 {
-    if (--v->wait > 0)
-        return;
     int exponential, decreasing, shift, step;
     switch (v->phase) {
     case SPU_PHASE_ATTACK:
@@ -293,80 +355,117 @@ struct SplineWeights {
 };
 static const SplineWeights s_spline;
 
-// The spline over the four most recent samples, truncated toward zero.
-static inline int32_t interpolate(const Voice* v)
+// The spline over the window at `x`, truncated toward zero.
+static inline int32_t interpolate(const double* x, uint32_t counter)
 {
-    const double* w = s_spline.w[v->counter & 0xFFF];
-    return (int32_t)(w[0] * v->last[0] + w[1] * v->last[1] + w[2] * v->last[2] + w[3] * v->last[3]);
+    const double* w = s_spline.w[counter & 0xFFF];
+    return (int32_t)(w[0] * x[0] + w[1] * x[1] + w[2] * x[2] + w[3] * x[3]);
 }
 
-// Moves on to the block after the one just used up, by that block's flags.
-static void next_block(Voice* v)
+// Moves on to the block after the one just used up, by that block's flags,
+// and keeps the last four samples before it. 0 when the voice has ended.
+static int next_block(Voice* v)
 {
+    memcpy(v->samples, v->samples + SPU_BLOCK_SAMPLES, WINDOW * sizeof v->samples[0]);
     if (v->block_flags & SPU_FLAG_LOOP_END) {
         v->current = v->repeat;
         if (!(v->block_flags & SPU_FLAG_LOOP_REPEAT)) {
             v->phase = SPU_PHASE_OFF;
             v->level = 0;
-            return;
+            return 0;
         }
     } else {
         v->current = (v->current + SPU_BLOCK_SIZE) & ADDRESS_MASK;
     }
     load_block(v);
+    return 1;
 }
 
-static void next_sample(Voice* v)
+// Mixes `frames` pairs of one playing voice into `dry`, and into `wet` when
+// SEND (the voice feeds the reverb). The loop runs over one voice so that
+// its position, pitch, volumes and envelope stay in registers; everything
+// that changes rarely (an envelope step, a new block) leaves the loop body
+// through a branch that is almost never taken. A pitch of at most 0x4000
+// takes up to four samples per pair, never more than one block's worth, so
+// a pair starts at most one new block.
+template <bool SEND>
+static void voice_render(Voice* v, int frames, int32_t (*dry)[2], int32_t (*wet)[2])
 {
-    v->counter += (uint32_t)(v->pitch < (int)SPU_PITCH_MAX ? v->pitch : (int)SPU_PITCH_MAX);
-    while (v->counter >= SPU_PITCH_UNIT && v->phase != SPU_PHASE_OFF) {
-        v->counter -= SPU_PITCH_UNIT;
-        v->last[0] = v->last[1];
-        v->last[1] = v->last[2];
-        v->last[2] = v->last[3];
-        if (v->block_pos == SPU_BLOCK_SAMPLES) {
-            next_block(v);
+    const uint32_t step = (uint32_t)(v->pitch < (int)SPU_PITCH_MAX ? v->pitch : (int)SPU_PITCH_MAX);
+    const int32_t volume_left = v->volume[0], volume_right = v->volume[1];
+    uint32_t counter = v->counter;
+    int pos = v->block_pos;
+    int32_t wait = v->wait;
+    int32_t level = v->level;
+    const double* samples = v->samples;
+    for (int f = 0; f < frames; f++) {
+        if (--wait <= 0) {
+            envelope_step(v);
+            // A release ends at level 0, so its last pair adds nothing.
             if (v->phase == SPU_PHASE_OFF)
                 break;
-            v->block_pos = 0;
+            wait = v->wait;
+            level = v->level;
         }
-        v->last[3] = v->block[v->block_pos++];
+        int32_t scaled = (interpolate(samples + pos, counter) * level) >> 14;
+        scaled &= ~1;
+        int32_t left = (volume_left * scaled) >> 15;
+        int32_t right = (volume_right * scaled) >> 15;
+        dry[f][0] += left;
+        dry[f][1] += right;
+        if (SEND) {
+            wet[f][0] += left;
+            wet[f][1] += right;
+        }
+        counter += step;
+        pos += (int)(counter >> 12);
+        counter &= 0xFFF;
+        if (pos > SPU_BLOCK_SAMPLES) {
+            if (!next_block(v))
+                break;
+            pos -= SPU_BLOCK_SAMPLES;
+        }
     }
+    v->counter = counter;
+    v->block_pos = pos;
+    v->wait = wait;
 }
 
-// Work-area addresses wrap inside [base, end of sound memory); `offset` is
-// in bytes and may be negative or far beyond the area.
-// Offsets within one turn of the ring, the usual case, need no division
-// (some forty of them per step were most of the reverb's time).
-static inline uint32_t reverb_address(int64_t offset)
+// The work area, a ring from the base to the end of sound memory, seen
+// from the current position. A step works on this copy, held in registers;
+// its offsets are taken modulo the ring's size already.
+struct ReverbRing {
+    uint32_t base, size;
+    uint32_t position;  // the current address less the base
+};
+
+static inline uint32_t reverb_address(const ReverbRing& ring, uint32_t offset)
 {
-    int64_t size = SPU_RAM_SIZE - s_reverb_base;
-    int64_t o = (int64_t)(s_reverb_current - s_reverb_base) + offset;
-    if (o >= size)
-        o = o - size < size ? o - size : o % size;
-    else if (o < 0)
-        o = o + size >= 0 ? o + size : (o % size + size) % size;
-    return (s_reverb_base + (uint32_t)o) & WORD_MASK;
+    uint32_t o = ring.position + offset;
+    if (o >= ring.size)
+        o -= ring.size;
+    return (ring.base + o) & WORD_MASK;
 }
 
-static inline int32_t reverb_read(int64_t offset)
+// The distance from b back to a around the ring.
+static inline uint32_t ring_difference(const ReverbRing& ring, uint32_t a, uint32_t b)
 {
-    uint32_t a = reverb_address(offset);
-    return (int16_t)(uint16_t)(g_spu_ram[a] | g_spu_ram[a + 1] << 8);
+    return a >= b ? a - b : a + ring.size - b;
 }
 
-static inline void reverb_write(int64_t offset, int32_t value)
+static inline int32_t reverb_read(const ReverbRing& ring, uint32_t offset)
 {
-    uint32_t a = reverb_address(offset);
-    uint16_t v = (uint16_t)clamp16(value);
-    g_spu_ram[a] = (uint8_t)v;
-    g_spu_ram[a + 1] = (uint8_t)(v >> 8);
+    return (int16_t)psx_read16(g_spu_ram + reverb_address(ring, offset));
 }
 
-// A register's offset in bytes.
-static inline int64_t reg_offset(int r)
+static inline void reverb_write(const ReverbRing& ring, uint32_t offset, int32_t value)
 {
-    return (int64_t)(uint16_t)s_reverb[r] * 8;
+    psx_write16(g_spu_ram + reverb_address(ring, offset), (uint16_t)clamp16(value));
+}
+
+static inline uint32_t reg_offset(int r)
+{
+    return s_reverb_offset[r];
 }
 
 static inline int32_t mul(int32_t a, int r)
@@ -376,19 +475,25 @@ static inline int32_t mul(int32_t a, int r)
 
 // One reflection: the wall at M moves toward the input plus the delayed
 // reflection at D.
-static void reflection(int m, int32_t in, int d)
+static inline void reflection(const ReverbRing& ring, int m, int32_t in, int d)
 {
-    int32_t previous = reverb_read(reg_offset(m) - 2);
-    int32_t target = in + mul(reverb_read(reg_offset(d)), R_VWALL) - previous;
-    reverb_write(reg_offset(m), previous + mul(target, R_VIIR));
+    int32_t previous = reverb_read(ring, ring_difference(ring, reg_offset(m), s_reverb_word));
+    int32_t target = in + mul(reverb_read(ring, reg_offset(d)), R_VWALL) - previous;
+    reverb_write(ring, reg_offset(m), previous + mul(target, R_VIIR));
 }
 
-static int32_t all_pass(int32_t in, int m, int d, int coefficient)
+static inline int32_t all_pass(const ReverbRing& ring, int32_t in, int m, int d, int coefficient)
 {
-    int32_t t = reverb_read(reg_offset(m) - reg_offset(d));
+    int32_t t = reverb_read(ring, ring_difference(ring, reg_offset(m), reg_offset(d)));
     in -= mul(t, coefficient);
-    reverb_write(reg_offset(m), in);
+    reverb_write(ring, reg_offset(m), in);
     return mul(in, coefficient) + t;
+}
+
+static inline int32_t comb(const ReverbRing& ring, int m1, int m2, int m3, int m4)
+{
+    return mul(reverb_read(ring, reg_offset(m1)), R_VCOMB1) + mul(reverb_read(ring, reg_offset(m2)), R_VCOMB2) +
+           mul(reverb_read(ring, reg_offset(m3)), R_VCOMB3) + mul(reverb_read(ring, reg_offset(m4)), R_VCOMB4);
 }
 
 static void reverb_step()
@@ -397,59 +502,79 @@ static void reverb_step()
         s_reverb_out[0] = s_reverb_out[1] = 0;
         return;
     }
+    const ReverbRing ring = {s_reverb_base, s_reverb_size, s_reverb_current - s_reverb_base};
     int32_t lin = mul(clamp16(s_reverb_in[0] / 2), R_VLIN);
     int32_t rin = mul(clamp16(s_reverb_in[1] / 2), R_VRIN);
-    reflection(R_MLSAME, lin, R_DLSAME);
-    reflection(R_MRSAME, rin, R_DRSAME);
-    reflection(R_MLDIFF, lin, R_DRDIFF);
-    reflection(R_MRDIFF, rin, R_DLDIFF);
-    int32_t lout = mul(reverb_read(reg_offset(R_MLCOMB1)), R_VCOMB1) + mul(reverb_read(reg_offset(R_MLCOMB2)), R_VCOMB2) +
-                   mul(reverb_read(reg_offset(R_MLCOMB3)), R_VCOMB3) + mul(reverb_read(reg_offset(R_MLCOMB4)), R_VCOMB4);
-    int32_t rout = mul(reverb_read(reg_offset(R_MRCOMB1)), R_VCOMB1) + mul(reverb_read(reg_offset(R_MRCOMB2)), R_VCOMB2) +
-                   mul(reverb_read(reg_offset(R_MRCOMB3)), R_VCOMB3) + mul(reverb_read(reg_offset(R_MRCOMB4)), R_VCOMB4);
-    lout = all_pass(lout, R_MLAPF1, R_DAPF1, R_VAPF1);
-    rout = all_pass(rout, R_MRAPF1, R_DAPF1, R_VAPF1);
-    lout = all_pass(lout, R_MLAPF2, R_DAPF2, R_VAPF2);
-    rout = all_pass(rout, R_MRAPF2, R_DAPF2, R_VAPF2);
+    reflection(ring, R_MLSAME, lin, R_DLSAME);
+    reflection(ring, R_MRSAME, rin, R_DRSAME);
+    reflection(ring, R_MLDIFF, lin, R_DRDIFF);
+    reflection(ring, R_MRDIFF, rin, R_DLDIFF);
+    int32_t lout = comb(ring, R_MLCOMB1, R_MLCOMB2, R_MLCOMB3, R_MLCOMB4);
+    int32_t rout = comb(ring, R_MRCOMB1, R_MRCOMB2, R_MRCOMB3, R_MRCOMB4);
+    lout = all_pass(ring, lout, R_MLAPF1, R_DAPF1, R_VAPF1);
+    rout = all_pass(ring, rout, R_MRAPF1, R_DAPF1, R_VAPF1);
+    lout = all_pass(ring, lout, R_MLAPF2, R_DAPF2, R_VAPF2);
+    rout = all_pass(ring, rout, R_MRAPF2, R_DAPF2, R_VAPF2);
     s_reverb_out[0] = clamp16((int32_t)(((int64_t)s_reverb_volume[0] * lout) >> 15));
     s_reverb_out[1] = clamp16((int32_t)(((int64_t)s_reverb_volume[1] * rout) >> 15));
-    s_reverb_current = reverb_address(2);
+    s_reverb_current = reverb_address(ring, s_reverb_word);
 }
 
-// One call makes a whole video frame of sound. Each voice's work per pair is
-// the envelope, the interpolation and the pitch step; silent (off) voices
-// cost a test.
+// Whether a playing voice could read a block of the reverb's work area
+// within the next `frames` pairs. Each block a voice loads is the one after
+// the last or a jump back to its repeat address, which is a block it has
+// played, so it stays within as many blocks past `current` or `repeat` as
+// it can load: at four samples a pair, 4 * frames / 28 + 1, and the last
+// one's own 16 bytes (one more block is spare). The area reaches the end of
+// sound memory, so a run that wraps past the end meets it too.
+static int voices_may_read_reverb_area(int frames)
+{
+    const uint32_t reach = SPU_BLOCK_SIZE * (uint32_t)(4 * frames / SPU_BLOCK_SAMPLES + 3);
+    for (const Voice& v : s_voices) {
+        if (v.phase != SPU_PHASE_OFF && (v.current + reach > s_reverb_base || v.repeat + reach > s_reverb_base))
+            return 1;
+    }
+    return 0;
+}
+
+// One call makes a whole video frame of sound, in chunks: every playing
+// voice mixes a chunk into the dry and reverb sums, then the reverb and the
+// main volume make the chunk's output pairs. A voice that plays from the
+// reverb's work area must hear each pair's reverb writes, so then a chunk
+// is a single pair.
 void spu_render(int16_t* out, int frames)
 {
+    enum { CHUNK = 256 };
     const int32_t main_left = s_main_volume[0], main_right = s_main_volume[1];
-    for (int f = 0; f < frames; f++) {
-        int32_t dry[2] = {0, 0};
+    for (int done = 0, n; done < frames; done += n) {
+        n = frames - done < CHUNK ? frames - done : CHUNK;
+        if (s_reverb_on && voices_may_read_reverb_area(n))
+            n = 1;
+        int32_t dry[CHUNK][2], wet[CHUNK][2];
+        memset(dry, 0, sizeof dry[0] * (size_t)n);
+        memset(wet, 0, sizeof wet[0] * (size_t)n);
         for (int i = 0; i < SPU_VOICES; i++) {
             Voice* v = &s_voices[i];
             if (v->phase == SPU_PHASE_OFF)
                 continue;
-            envelope_step(v);
-            int32_t s = interpolate(v);
-            int32_t level = (s * v->level) >> 14;
-            level &= ~1;
-            int32_t left = (v->volume[0] * level) >> 15;
-            int32_t right = (v->volume[1] * level) >> 15;
-            dry[0] += left;
-            dry[1] += right;
-            if (v->reverb) {
-                s_reverb_in[0] += left;
-                s_reverb_in[1] += right;
+            if (v->reverb)
+                voice_render<true>(v, n, dry, wet);
+            else
+                voice_render<false>(v, n, dry, wet);
+        }
+        int16_t* o = out + 2 * done;
+        for (int f = 0; f < n; f++) {
+            s_reverb_in[0] += wet[f][0];
+            s_reverb_in[1] += wet[f][1];
+            if (++s_reverb_phase == 2) {
+                reverb_step();
+                s_reverb_in[0] = s_reverb_in[1] = 0;
+                s_reverb_phase = 0;
             }
-            next_sample(v);
+            int32_t l = clamp16(dry[f][0]) + s_reverb_out[0];
+            int32_t r = clamp16(dry[f][1]) + s_reverb_out[1];
+            o[2 * f] = (int16_t)clamp16((int32_t)((2 * (int64_t)main_left * l) >> 15));
+            o[2 * f + 1] = (int16_t)clamp16((int32_t)((2 * (int64_t)main_right * r) >> 15));
         }
-        if (++s_reverb_phase == 2) {
-            reverb_step();
-            s_reverb_in[0] = s_reverb_in[1] = 0;
-            s_reverb_phase = 0;
-        }
-        int32_t l = clamp16(dry[0]) + s_reverb_out[0];
-        int32_t r = clamp16(dry[1]) + s_reverb_out[1];
-        out[2 * f] = (int16_t)clamp16((int32_t)((2 * (int64_t)main_left * l) >> 15));
-        out[2 * f + 1] = (int16_t)clamp16((int32_t)((2 * (int64_t)main_right * r) >> 15));
     }
 }

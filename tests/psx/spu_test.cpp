@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <string.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -320,6 +321,84 @@ TEST_F(Spu, ReverbStaysInsideSoundMemoryWhateverItsRegisters)
     // The sample sits below every work area but the first; the last area
     // (2 bytes at the top) leaves the rest alone.
     SUCCEED();
+}
+
+// The mixer works a voice at a time over many pairs; one pair per call
+// leaves it no room to. Both must give the same samples, including a voice
+// that plays the reverb's work area and so hears each reverb write from
+// the next pair on.
+TEST_F(Spu, RenderingInOneCallOrPairByPairGivesTheSameSamples)
+{
+    const uint32_t AREA = 0x7F000;
+    auto busy_scene = [] {
+        // Eight blocks, one filter after another, looping.
+        for (int block = 0; block < 8; block++) {
+            uint8_t* b = g_spu_ram + SAMPLE + 16 * block;
+            b[0] = (uint8_t)((block % 5) << 4 | 2);
+            b[1] = block == 0 ? SPU_FLAG_LOOP_START : block == 7 ? SPU_FLAG_LOOP_END | SPU_FLAG_LOOP_REPEAT : 0;
+            for (int i = 2; i < 16; i++)
+                b[i] = (uint8_t)(block * 37 + i * 11);
+        }
+        put_block(SAMPLE + 0x100, 5, SPU_FLAG_LOOP_END);  // a one shot
+        for (int v = 0; v < SPU_VOICES; v++) {
+            // Pitches from a crawl to beyond the largest step; a fast
+            // release on some, to end them part-way through a call, and a
+            // sustain falling a step every 8 pairs on others.
+            const uint16_t adsr2[3] = {0x1F03, ADSR2_HOLD, 0x4E0A};
+            start_voice(v, v % 4 == 3 ? SAMPLE + 0x100 : SAMPLE, 0x91 + 0x2E3 * v, ADSR1_FAST, adsr2[v % 3]);
+            spu_voice_set_reverb(v, v & 1);
+        }
+        render(300);
+        spu_key_off(0x924924);
+    };
+    // The reverb writes a few bytes ahead of its cursor, which moves a byte
+    // per pair; a voice at one sample per pair follows at 4/7 of that, so it
+    // plays what the reverb wrote up to a few hundred pairs before. Small
+    // gains keep the reverb from saturating: words of 0x7FFF read as a block
+    // that loops on itself whenever it is read.
+    auto reverb_area = [&](uint32_t start) {
+        uint16_t regs[SPU_REVERB_REGISTERS];
+        for (int r = 0; r < (int)SPU_REVERB_REGISTERS; r++)
+            regs[r] = (uint16_t)(r >= R_VIIR && r <= R_VAPF2 ? 0x0800 : 1 + r % 3);
+        regs[R_VLIN] = regs[R_VRIN] = 0x7FFF;
+        spu_set_reverb_registers(regs, AREA);
+        spu_set_reverb_volume(0x4000, 0x4000);
+        spu_set_reverb_enabled(1);
+        put_block(SAMPLE, 7, SPU_FLAG_LOOP_START | SPU_FLAG_LOOP_END | SPU_FLAG_LOOP_REPEAT);
+        start_voice(0, SAMPLE, SPU_PITCH_UNIT);
+        spu_voice_set_reverb(0, 1);
+        start_voice(1, start, SPU_PITCH_UNIT);
+        spu_voice_set_volume(1, 0, 0x4000);  // heard on the right only
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> scene;
+        int frames;
+    } cases[] = {
+        {"every pitch, loop and release", busy_scene, 2000},
+        {"a voice inside the work area", [&] { reverb_area(AREA); }, 1500},
+        {"a voice walking into the work area", [&] { reverb_area(AREA - 0x40); }, 1500},
+    };
+    for (const Case& c : cases) {
+        spu_reset();
+        spu_set_main_volume(0x4000, 0x4000);
+        c.scene();
+        std::vector<int16_t> whole = render(c.frames);
+
+        spu_reset();
+        spu_set_main_volume(0x4000, 0x4000);
+        c.scene();
+        std::vector<int16_t> pairs;
+        for (int f = 0; f < c.frames; f++) {
+            std::vector<int16_t> pair = render(1);
+            pairs.insert(pairs.end(), pair.begin(), pair.end());
+        }
+        ASSERT_EQ(whole, pairs) << c.name;
+        int sounding = 0;
+        for (int16_t s : whole)
+            sounding += s != 0;
+        EXPECT_GT(sounding, c.frames) << c.name;
+    }
 }
 
 TEST_F(Spu, DisabledReverbLeavesVoicesDry)
