@@ -7,6 +7,7 @@
 #include "game/rules.h"
 #include "main/globals.h"
 #include "psx/libpad.h"
+#include "psx/log.h"
 
 // The lag: each player shoots a ball along the table to the far cushion
 // and back; the ball that comes to rest nearer the positive end after one
@@ -126,6 +127,7 @@ static void lag_decide()
         g_game_substate = 0;
         return;
     }
+    psx_log("play: slot %d breaks", w);
     player_set_current(w);
     set_start();
 }

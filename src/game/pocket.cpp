@@ -7,6 +7,7 @@
 #include "main/fade.h"
 #include "main/globals.h"
 #include "main/sound.h"
+#include "psx/log.h"
 #include "main/globals.h"
 
 // The start of each set, and the ends of sets and of the match in a pocket
@@ -71,6 +72,7 @@ static void set_end()
     int winner = (g_shot_result & SHOT_SET_WON) ? g_current_player : match_opponent(g_current_player);
     if (g_game_substate == 0) {
         g_player_stats[winner].sets++;
+        psx_log("play: set %d won by slot %d", g_settings.set_number, winner);
         g_game_substate = 1;
         return;
     }
@@ -123,6 +125,8 @@ static void match_end()
     int seconds = g_game_substate == MATCH_END_CPU_WINS ? LAST_BANNER_SECONDS : BANNER_SECONDS;
     if (!wait_seconds(seconds))
         return;
+    psx_log("play: match over, slots' sets %d, %d, %d", g_player_stats[0].sets, g_player_stats[1].sets,
+            g_player_stats[2].sets);
     g_game_quit = 1;
     g_game_mode = GAME_MODE_TITLE;
     g_menu_request = MENU_POCKET_RULES;
