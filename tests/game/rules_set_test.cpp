@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "../support/test_demo_exe.h"
+#include "game/aim.h"
 #include "game/physics.h"
 #include "game/rules.h"
 #include "main/globals.h"
@@ -72,23 +73,13 @@ uint32_t judge(int rule)
     }
 }
 
+// The match's own table work (rerack, respots), then the cue ball in hand
+// and the turn as a player would leave them.
 void table_work(uint32_t r, SetRun* run)
 {
-    if (r & SHOT_RERACK) {
-        rerack();
-        run->reracks++;
-    } else if (r & SHOT_RESPOT_POCKETED) {
-        ball_respot(&g_shot_events, RESPOT_POCKETED);
-    } else {
-        if (r & SHOT_RESPOT_SOLIDS)
-            ball_respot(&g_shot_events, RESPOT_SOLIDS);
-        if (r & SHOT_RESPOT_STRIPES)
-            ball_respot(&g_shot_events, RESPOT_STRIPES);
-        if (r & SHOT_RESPOT_9)
-            ball_respot(&g_shot_events, RESPOT_9);
-        if (r & SHOT_RESPOT_8)
-            ball_respot(&g_shot_events, RESPOT_8);
-    }
+    g_shot_result = r;
+    table_work_respots();
+    run->reracks += (r & SHOT_RERACK) != 0;
     if (r & SHOT_BALL_IN_HAND) {
         g_balls[BALL_CUE].flags = BALL_RACKED;
         g_balls[BALL_CUE].pos = {400000, PHYSICS_REST_Y, 0, 0};

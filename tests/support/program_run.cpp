@@ -1,5 +1,7 @@
 #include "program_run.h"
 
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -7,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +17,7 @@
 
 #include "demo_disc.h"
 #include "test_files.h"
+#include "test_golden.h"
 
 namespace {
 
@@ -135,4 +139,29 @@ ProgramRun program_run(const ProgramScript& script)
     run.exit_code = code;
     run.log = read_lines(log_path);
     return run;
+}
+
+bool ProgramRun::logged(const std::string& line) const
+{
+    return std::find(log.begin(), log.end(), line) != log.end();
+}
+
+bool ProgramRun::logged_starting(const std::string& start) const
+{
+    return std::any_of(log.begin(), log.end(), [&](const std::string& line) { return line.rfind(start, 0) == 0; });
+}
+
+void program_dump_screens(ProgramScript* script, const std::vector<ProgramScreen>& screens)
+{
+    for (const ProgramScreen& screen : screens)
+        script->dumps += (script->dumps.empty() ? "" : ",") + std::to_string(screen.frame);
+}
+
+void program_expect_screens(const ProgramRun& run, const std::vector<ProgramScreen>& screens)
+{
+    for (const ProgramScreen& screen : screens) {
+        TestPicture shot;
+        EXPECT_TRUE(test_bmp_decode(run.file("shot_" + std::to_string(screen.frame) + ".bmp"), &shot)) << screen.name;
+        EXPECT_TRUE(matches_golden(std::string("main_pc/host/") + screen.name, shot));
+    }
 }

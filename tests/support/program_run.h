@@ -30,6 +30,21 @@ struct ProgramRun {
     std::vector<std::string> log;
     // A file the run wrote into its folder; empty when there is none.
     std::vector<uint8_t> file(const std::string& name) const;
+    // Whether the log holds `line`, or a line that starts with `start`.
+    bool logged(const std::string& line) const;
+    bool logged_starting(const std::string& start) const;
 };
+
+// A screen of a scripted run: the frame whose picture is dumped, and the
+// name of its reference picture in tests/main_pc/host/golden.
+struct ProgramScreen {
+    int frame;
+    const char* name;
+};
+
+// Asks the run to dump the screens' pictures.
+void program_dump_screens(ProgramScript* script, const std::vector<ProgramScreen>& screens);
+// Compares each screen's picture with its reference.
+void program_expect_screens(const ProgramRun& run, const std::vector<ProgramScreen>& screens);
 
 ProgramRun program_run(const ProgramScript& script);

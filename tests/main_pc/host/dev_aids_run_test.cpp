@@ -17,11 +17,6 @@ uint32_t read32(const std::vector<uint8_t>& bytes, size_t at)
     return psx_read32(bytes.data() + at);
 }
 
-bool logged(const ProgramRun& run, const std::string& line)
-{
-    return std::find(run.log.begin(), run.log.end(), line) != run.log.end();
-}
-
 }  // namespace
 
 // A run of 120 frames records the sound of every blank but the one that ends
@@ -35,7 +30,7 @@ TEST(DevAidsRun, ARecordedRunWritesItsSoundAndDumps)
     script.record = true;
     ProgramRun run = program_run(script);
     ASSERT_EQ(run.exit_code, 0);
-    EXPECT_TRUE(logged(run, "game started"));
+    EXPECT_TRUE(run.logged("game started"));
     EXPECT_NE(std::find_if(run.log.begin(), run.log.end(),
                            [](const std::string& line) { return line.rfind("120 frames in ", 0) == 0; }),
               run.log.end());

@@ -64,6 +64,9 @@ TEST(MatchFlowRun, AGameAgainstTheComputerRunsToItsEndAndBackToTheTitle)
 {
     ProgramScript script;
     script.leave = 7000;
+    // The console's own resolution: a long run, and nothing here is about
+    // the picture's detail.
+    script.settings += "[graphics]\ninternal_scale = 1\n";
     // Start, the pocket game, 9-ball, the setup's start row and start; then
     // Cross every 8 frames: a place confirmed, a gauge started, a shot.
     script.input = "600:start,700:cross,780:cross,860:cross,870:cross";

@@ -13,26 +13,6 @@
 #include "../../support/test_files.h"
 #include "../../support/test_golden.h"
 
-namespace {
-
-bool logged(const ProgramRun& run, const std::string& line)
-{
-    return std::find(run.log.begin(), run.log.end(), line) != run.log.end();
-}
-
-bool logged_starting(const ProgramRun& run, const std::string& start)
-{
-    return std::any_of(run.log.begin(), run.log.end(),
-                       [&](const std::string& line) { return line.rfind(start, 0) == 0; });
-}
-
-struct Screen {
-    int frame;
-    const char* name;
-};
-
-}  // namespace
-
 TEST(TitleFlowRun, FromTheLogosThroughThePocketScreensToAGame)
 {
     ProgramScript script;
@@ -42,27 +22,21 @@ TEST(TitleFlowRun, FromTheLogosThroughThePocketScreensToAGame)
     // row, start.
     script.input = "600:start,700:cross,780:down,800:triangle,880:down,890:down,900:down,920:circle,1000:cross,"
                    "1080:right,1090:down,1100:down,1110:down,1120:right,1130:cross,1160:cross";
-    const Screen screens[] = {
+    const std::vector<ProgramScreen> screens = {
         {200, "title_logo_1"},          {400, "title_logo_2"},       {590, "title_picture"},
         {690, "title_main_menu"},       {775, "pocket_rules"},       {795, "pocket_rules_8_ball"},
         {875, "pocket_explanation"},    {915, "pocket_explanation_scrolled"},
         {1075, "pocket_setup"},         {1150, "pocket_setup_chosen"},
     };
-    for (const Screen& screen : screens)
-        script.dumps += (script.dumps.empty() ? "" : ",") + std::to_string(screen.frame);
+    program_dump_screens(&script, screens);
     ProgramRun run = program_run(script);
     ASSERT_EQ(run.exit_code, 0);
 
-    for (const Screen& screen : screens) {
-        TestPicture shot;
-        ASSERT_TRUE(test_bmp_decode(run.file("shot_" + std::to_string(screen.frame) + ".bmp"), &shot))
-            << screen.name;
-        EXPECT_TRUE(matches_golden(std::string("main_pc/host/") + screen.name, shot));
-    }
-    EXPECT_TRUE(logged(run, "play: mode 1, rule 1, players 2, sets 3, points 0, difficulty 2"))
+    program_expect_screens(run, screens);
+    EXPECT_TRUE(run.logged("play: mode 1, rule 1, players 2, sets 3, points 0, difficulty 2"))
         << "8-ball, one player against the computer, 3 sets, hard";
-    EXPECT_FALSE(logged_starting(run, "title:")) << "the title's pictures and backgrounds all load";
-    EXPECT_FALSE(logged_starting(run, "LIBGS:"));
+    EXPECT_FALSE(run.logged_starting("title:")) << "the title's pictures and backgrounds all load";
+    EXPECT_FALSE(run.logged_starting("LIBGS:"));
 }
 
 namespace {
@@ -74,24 +48,6 @@ long card_save_block(const std::vector<uint8_t>& card)
         if (card[(size_t)block * 8192] == 'S' && card[(size_t)block * 8192 + 1] == 'C')
             return block * 8192;
     return -1;
-}
-
-void expect_screens(const ProgramRun& run, const std::vector<Screen>& screens)
-{
-    for (const Screen& screen : screens) {
-        TestPicture shot;
-        ASSERT_TRUE(test_bmp_decode(run.file("shot_" + std::to_string(screen.frame) + ".bmp"), &shot))
-            << screen.name;
-        EXPECT_TRUE(matches_golden(std::string("main_pc/host/") + screen.name, shot));
-    }
-}
-
-std::string dump_list(const std::vector<Screen>& screens)
-{
-    std::string dumps;
-    for (const Screen& screen : screens)
-        dumps += (dumps.empty() ? "" : ",") + std::to_string(screen.frame);
-    return dumps;
 }
 
 uint16_t le16(const uint8_t* p)
@@ -121,17 +77,17 @@ TEST(TitleFlowRun, AContestPlayerIsCreatedSavedAndLoadedAfterARestart)
                    "930:cross,940:right,950:right,960:cross,970:right,980:right,990:right,1000:cross,1010:cross,"
                    "1020:cross,1030:right,1040:cross,1050:cross,"
                    "1130:down,1140:cross,1200:cross,1300:cross,1320:down,1330:cross";
-    const std::vector<Screen> created = {
+    const std::vector<ProgramScreen> created = {
         {765, "contest_start"},       {845, "contest_profile"},       {887, "contest_profile_name"},
         {968, "contest_profile_age"}, {1038, "contest_profile_face"}, {1048, "contest_profile_ok"},
         {1125, "contest_hub"},        {1195, "memcard_save_slots"},   {1225, "memcard_saving"},
         {1290, "memcard_save_ok"},    {1310, "contest_hub_saved"},    {1420, "contest_player_data"},
     };
-    create.dumps = dump_list(created);
+    program_dump_screens(&create, created);
     ProgramRun first = program_run(create);
     ASSERT_EQ(first.exit_code, 0);
-    expect_screens(first, created);
-    EXPECT_FALSE(logged_starting(first, "title:"));
+    program_expect_screens(first, created);
+    EXPECT_FALSE(first.logged_starting("title:"));
 
     std::vector<uint8_t> card = first.file("saves/memcard1.mcd");
     long block = card_save_block(card);
@@ -159,14 +115,14 @@ TEST(TitleFlowRun, AContestPlayerIsCreatedSavedAndLoadedAfterARestart)
     load.settings += "[memcard]\npath = " + card_path + "\n";
     load.leave = 1060;
     load.input = "600:start,680:down,690:cross,770:down,780:cross,835:cross,940:cross,950:down,960:down,970:cross";
-    const std::vector<Screen> loaded = {
+    const std::vector<ProgramScreen> loaded = {
         {830, "memcard_load_slots"},
         {930, "memcard_load_ok"},
         {1050, "contest_player_data_loaded"},
     };
-    load.dumps = dump_list(loaded);
+    program_dump_screens(&load, loaded);
     ProgramRun second = program_run(load);
     ASSERT_EQ(second.exit_code, 0);
-    expect_screens(second, loaded);
-    EXPECT_FALSE(logged_starting(second, "title:"));
+    program_expect_screens(second, loaded);
+    EXPECT_FALSE(second.logged_starting("title:"));
 }

@@ -12,21 +12,6 @@
 #include "../../support/program_run.h"
 #include "../../support/test_golden.h"
 
-namespace {
-
-bool logged_starting(const ProgramRun& run, const std::string& start)
-{
-    return std::any_of(run.log.begin(), run.log.end(),
-                       [&](const std::string& line) { return line.rfind(start, 0) == 0; });
-}
-
-struct Screen {
-    int frame;
-    const char* name;
-};
-
-}  // namespace
-
 TEST(TrainingFlowRun, FromTheMainMenuThroughTheLessonListToALessonAndBack)
 {
     ProgramScript script;
@@ -35,26 +20,20 @@ TEST(TrainingFlowRun, FromTheMainMenuThroughTheLessonListToALessonAndBack)
     // L2 twice (15, then the list's end, 18), L1 (13), start it; back in the
     // training menu, Circle to the main menu.
     script.input = "600:start,700:up,720:cross,810-870:down,900:l2,920:l2,940:l1,960:cross,1200:circle";
-    const Screen screens[] = {
+    const std::vector<ProgramScreen> screens = {
         {800, "training_lesson_1"},       {880, "training_held_down"}, {936, "training_lesson_18"},
         {1150, "training_after_lesson"}, {1290, "training_back_to_main_menu"},
     };
-    for (const Screen& screen : screens)
-        script.dumps += (script.dumps.empty() ? "" : ",") + std::to_string(screen.frame);
+    program_dump_screens(&script, screens);
     ProgramRun run = program_run(script);
     ASSERT_EQ(run.exit_code, 0);
 
-    for (const Screen& screen : screens) {
-        TestPicture shot;
-        ASSERT_TRUE(test_bmp_decode(run.file("shot_" + std::to_string(screen.frame) + ".bmp"), &shot))
-            << screen.name;
-        EXPECT_TRUE(matches_golden(std::string("main_pc/host/") + screen.name, shot));
-    }
+    program_expect_screens(run, screens);
     EXPECT_EQ(std::count_if(run.log.begin(), run.log.end(),
                             [](const std::string& line) { return line.rfind("play: mode", 0) == 0; }),
               1)
         << "one lesson played";
-    EXPECT_TRUE(logged_starting(run, "play: mode 0, rule 17,")) << "training, lesson 13";
-    EXPECT_FALSE(logged_starting(run, "title:")) << "the title's pictures and backgrounds all load";
-    EXPECT_FALSE(logged_starting(run, "LIBGS:"));
+    EXPECT_TRUE(run.logged_starting("play: mode 0, rule 17,")) << "training, lesson 13";
+    EXPECT_FALSE(run.logged_starting("title:")) << "the title's pictures and backgrounds all load";
+    EXPECT_FALSE(run.logged_starting("LIBGS:"));
 }
