@@ -269,7 +269,8 @@ static void roll_update()
     if (balls_update() == 0) {
         g_shot_result = training_check_shot(g_settings.rule);
         bool made = g_shot_result & SHOT_SET_WON;
-        psx_log("play: lesson %d %s", g_settings.rule - RACK_LESSON_1 + 1, made ? "made" : "missed");
+        psx_log("play: lesson %d %s, heading %d, power %d", g_settings.rule - RACK_LESSON_1 + 1,
+                made ? "made" : "missed", g_player->angle, g_player->power);
         if (made) {
             game_set_state(TRAINING_MADE);
             training_sound(SOUND_LESSON_MADE);
