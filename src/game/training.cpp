@@ -58,16 +58,28 @@ constexpr Aim lesson_shot(int power, int dir_x, int dir_z, int spin_x, int spin_
 // the headings near its line only 1029 does that at power 40, and the
 // direction (-4096, 32) is the nearest that turns into it.
 constexpr Aim g_lesson_shots[LESSON_COUNT] = {
-    lesson_shot(20, -4092, -172, 0, 0),  lesson_shot(20, -4092, -133, 0, 0), lesson_shot(30, -320, 4083, 10, 10),
-    lesson_shot(20, 2268, 3404, 0, 0),   lesson_shot(40, 0, 4096, 0, 10),    lesson_shot(30, -4096, -13, 0, 0),
-    lesson_shot(40, -4096, 32, 0, -2),   lesson_shot(30, -4094, -138, 0, 0), lesson_shot(30, -3395, 2291, 0, 0),
-    lesson_shot(50, -3048, 2736, 6, 0),  lesson_shot(35, -533, 4061, 0, 0),  lesson_shot(40, 2440, 3290, 0, 0),
-    lesson_shot(45, -3178, 2584, 0, 0),  lesson_shot(50, -3903, -1243, 0, 0), lesson_shot(40, -4024, -754, 0, 0),
-    lesson_shot(20, -4024, 762, 0, 10),  lesson_shot(40, 459, 4033, 0, 20),  lesson_shot(50, -3633, -1892, 0, 0),
+    lesson_shot(20, -4092, -172, 0, 0),  // 1
+    lesson_shot(20, -4092, -133, 0, 0),  // 2
+    lesson_shot(30, -320, 4083, 10, 10),  // 3
+    lesson_shot(20, 2268, 3404, 0, 0),  // 4
+    lesson_shot(40, 0, 4096, 0, 10),  // 5
+    lesson_shot(30, -4096, -13, 0, 0),  // 6
+    lesson_shot(40, -4096, 32, 0, -2),  // 7
+    lesson_shot(30, -4094, -138, 0, 0),  // 8
+    lesson_shot(30, -3395, 2291, 0, 0),  // 9
+    lesson_shot(50, -3048, 2736, 6, 0),  // 10
+    lesson_shot(35, -533, 4061, 0, 0),  // 11
+    lesson_shot(40, 2440, 3290, 0, 0),  // 12
+    lesson_shot(45, -3178, 2584, 0, 0),  // 13
+    lesson_shot(50, -3903, -1243, 0, 0),  // 14
+    lesson_shot(40, -4024, -754, 0, 0),  // 15
+    lesson_shot(20, -4024, 762, 0, 10),  // 16
+    lesson_shot(40, 459, 4033, 0, 20),  // 17
+    lesson_shot(50, -3633, -1892, 0, 0),  // 18
 };
 
-// The demonstration's gauge rises one unit a frame and turns at the top:
-// a power outside 1..POWER_MAX would never shoot.
+// The demonstration shoots once its gauge, rising one unit a frame from 0
+// and turning at POWER_MAX, reaches the stored power: 1..POWER_MAX.
 static_assert([] {
     for (const Aim& shot : g_lesson_shots) {
         if (shot.power < 1 || shot.power > POWER_MAX)
@@ -76,15 +88,29 @@ static_assert([] {
     return true;
 }());
 
+// Lessons 1..18.
 constexpr int16_t g_lesson_first_hit[LESSON_COUNT] = {1, 1, 1, 1, 1, 1, 2, 1, 1, 1, 1, 1, 2, 1, 2, 2, 2, 1};
 
 // Left far, side far, right far, left near, side near, right near.
 constexpr int16_t g_lesson_pockets[LESSON_COUNT][POCKET_COUNT] = {
-    {1, -1, -1, -1, -1, -1}, {1, -1, -1, -1, -1, -1}, {-1, -1, -1, -1, 1, -1}, {-1, -1, -1, -1, -1, 1},
-    {-1, 1, -1, -1, 2, -1},  {1, -1, -1, 2, -1, -1},  {1, -1, -1, 2, -1, -1},  {1, -1, -1, 2, -1, -1},
-    {2, 1, -1, -1, -1, -1},  {1, -1, -1, -1, 2, -1},  {-1, 1, -1, -1, -1, -1}, {-1, -1, -1, -1, 1, -1},
-    {-1, 1, -1, -1, -1, 2},  {-1, -1, -1, 1, -1, 2},  {1, -1, -1, 2, -1, -1},  {1, -1, -1, -1, -1, -1},
-    {-1, 1, -1, -1, 3, 2},   {-1, -1, 3, 2, 1, -1},
+    {1, -1, -1, -1, -1, -1},   // 1
+    {1, -1, -1, -1, -1, -1},   // 2
+    {-1, -1, -1, -1, 1, -1},   // 3
+    {-1, -1, -1, -1, -1, 1},   // 4
+    {-1, 1, -1, -1, 2, -1},    // 5
+    {1, -1, -1, 2, -1, -1},    // 6
+    {1, -1, -1, 2, -1, -1},    // 7
+    {1, -1, -1, 2, -1, -1},    // 8
+    {2, 1, -1, -1, -1, -1},    // 9
+    {1, -1, -1, -1, 2, -1},    // 10
+    {-1, 1, -1, -1, -1, -1},   // 11
+    {-1, -1, -1, -1, 1, -1},   // 12
+    {-1, 1, -1, -1, -1, 2},    // 13
+    {-1, -1, -1, 1, -1, 2},    // 14
+    {1, -1, -1, 2, -1, -1},    // 15
+    {1, -1, -1, -1, -1, -1},   // 16
+    {-1, 1, -1, -1, 3, 2},     // 17
+    {-1, -1, 3, 2, 1, -1},     // 18
 };
 
 static bool lesson_rack(int rule)
