@@ -20,6 +20,9 @@
 
 namespace {
 
+// The demonstration's step after its shot, once the balls are at rest.
+constexpr int DEMO_BALLS_AT_REST = 4;
+
 int rack_of_lesson(int lesson)
 {
     return RACK_LESSON_1 + lesson - 1;
@@ -124,12 +127,9 @@ TEST(Training, EachDemonstrationMakesItsLesson)
     for (int lesson = 1; lesson <= LESSON_COUNT; lesson++) {
         SCOPED_TRACE(testing::Message() << "lesson " << lesson);
         lesson_program(lesson);
-        ASSERT_GT(frames_until([] { return in_state(TRAINING_DEMO, 4); }), 0) << "the demonstration ends";
-        EXPECT_EQ(g_player->angle, [&] {
-            Aim shot = g_lesson_shots[lesson - 1];
-            aim_from_dir(&shot);
-            return shot.angle;
-        }());
+        ASSERT_GT(frames_until([] { return in_state(TRAINING_DEMO, DEMO_BALLS_AT_REST); }), 0)
+            << "the demonstration ends";
+        EXPECT_EQ(g_player->power, g_lesson_shots[lesson - 1].power) << "the gauge stops at the stored power";
         EXPECT_EQ(training_check_shot(rack_of_lesson(lesson)), SHOT_SET_WON) << table_after_shot(lesson);
     }
 }
