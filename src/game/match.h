@@ -25,6 +25,9 @@ int16_t lag_winner(const ShotEvents* events);
 void match_reset();
 void set_start();
 void turn_reset();
+// A training lesson's table placed anew: the layout, the camera, the aim's
+// tip offsets and stroke cleared, and a fade in.
+void game_resume();
 void pocket_update();
 void cpu_turn_update();
 void player_turn_update();

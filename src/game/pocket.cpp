@@ -37,6 +37,20 @@ void turn_reset()
     pause_init();
 }
 
+void game_resume()
+{
+    turn_reset();
+    rack_setup(g_settings.rule);
+    camera_init();
+    player_set_current(g_current_player);
+    g_player->spin_x = 0;
+    g_player->spin_y = 0;
+    g_player->stroke = 0;
+    g_player->power_step = 1;
+    fade_start(FADE_IN_FROM_BLACK, 2);
+    g_game_fading = 1;
+}
+
 // Outside the contest no technique acts.
 static void techniques_off()
 {
