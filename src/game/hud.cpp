@@ -94,7 +94,9 @@ static void hud_draw_art_lit(const HudArt& art, int x, int y, int brightness)
     GsSortFastSprite(s, g_ot_hud, HUD_PRIORITY);
 }
 
-// Counts the prompts' blink: on for the first half of each period.
+// A prompt's blink, on for the first half of each period. It counts its
+// frames in g_turn_frames: a prompt shows only while nobody turns the aim,
+// and the aim controls restart that count when a turn ends.
 static bool hud_blink_on()
 {
     g_turn_frames++;
@@ -280,7 +282,9 @@ void hud_draw_power_gauge(int x, int y, int power)
 
 void hud_draw_elevation()
 {
-    // The frame is sorted first, so it is drawn over the cue.
+    // The frame is sorted first, so it is drawn over the cue. The sprite's
+    // position is the pivot: at elevation 0 the cue's top-left is (30, 207),
+    // and it rises upright about the point 15 pixels left of it.
     hud_draw_art(g_hud_panel_frame, 14, 186);
     GsSPRITE* cue = hud_sprite(g_hud_elevation_cue, 30 + ELEVATION_PIVOT_X, 207 + ELEVATION_PIVOT_Y);
     cue->mx = ELEVATION_PIVOT_X;
@@ -421,7 +425,8 @@ static void draw_state()
             draw_points_notice();
         break;
     default:
-        // Past the shot: the contest draws its own banners.
+        // Past the shot: the pocket game's set and match banners; a contest
+        // match draws its own.
         if ((g_game_state == GAME_STATE_6 || g_game_state > GAME_STATE_SCORE) && !in_contest())
             pocket_draw();
         break;
