@@ -4,6 +4,7 @@
 #include "game/contest.h"
 #include "game/game_data.h"
 #include "game/game_state.h"
+#include "game/hud.h"
 #include "game/match.h"
 #include "game/pause.h"
 #include "game/scene.h"
@@ -301,6 +302,8 @@ static void game_frame()
         pause_draw();
     if (g_settings.mode == GAME_TYPE_TRAINING)
         training_draw();
+    else
+        match_draw();
     scene_draw();
     VSync(1);
     DrawSync(0);

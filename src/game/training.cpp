@@ -3,6 +3,7 @@
 #include "game/aim.h"
 #include "game/camera.h"
 #include "game/game_state.h"
+#include "game/hud.h"
 #include "game/hud_art.h"
 #include "game/match.h"
 #include "game/rules.h"
@@ -29,13 +30,14 @@ enum {
     RETRY_REPEAT_DELAY = 8,
     BLINK_PERIOD = 20,
     BLINK_SHOWN = 10,
-    HUD_PRIORITY = 2,
 };
 
 // The demonstration's steps in TRAINING_DEMO.
 enum DemoStep { DEMO_WAIT = 0, DEMO_GAUGE = 1, DEMO_STROKE = 2, DEMO_ROLL = 3, DEMO_SETTLE = 4, DEMO_DONE = 5 };
 // The player's steps in TRAINING_AIM.
 enum AimStep { AIM_TURN = 0, AIM_GAUGE = 1 };
+
+enum { GAUGE_X = 4, GAUGE_Y = 50 };
 enum RetryChoice { RETRY_AGAIN = 0, RETRY_LEAVE = 1 };
 
 // ------------------------------------------------------------ the lessons
@@ -418,9 +420,23 @@ static void demo_draw()
 {
     if (g_game_substate < DEMO_GAUGE)
         return;
+    if (g_game_substate == DEMO_GAUGE)
+        hud_draw_power_gauge(GAUGE_X, GAUGE_Y, g_player->power);
     g_turn_frames++;
     if ((g_turn_frames + 1) % BLINK_PERIOD < BLINK_SHOWN)
         training_picture(g_training_demo_banner, -152, -88);
+}
+
+// The panels the held buttons asked for this frame, and the gauge.
+static void aim_draw()
+{
+    if (g_hud_elevation)
+        hud_draw_elevation();
+    if (g_hud_spin)
+        hud_draw_spin();
+    g_hud_elevation = g_hud_spin = 0;
+    if (g_game_substate == AIM_GAUGE)
+        hud_draw_power_gauge(GAUGE_X, GAUGE_Y, g_player->power);
 }
 
 static void retry_draw()
@@ -435,6 +451,9 @@ void training_draw()
     switch (g_game_state) {
     case TRAINING_DEMO:
         demo_draw();
+        break;
+    case TRAINING_AIM:
+        aim_draw();
         break;
     case TRAINING_MADE:
         training_picture(g_training_made_banner, -50, -20);
