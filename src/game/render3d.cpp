@@ -145,15 +145,18 @@ void line_add(LineF2* line, void* ot_entry)
 {
     while (span(line->x0, line->x1) > LINE_MAX_DX || span(line->y0, line->y1) > LINE_MAX_DY) {
         int16_t end_x = line->x1, end_y = line->y1;
-        line->x1 = (int16_t)((line->x0 + end_x) / 2);
-        line->y1 = (int16_t)((line->y0 + end_y) / 2);
+        int16_t mid_x = (int16_t)((line->x0 + end_x) / 2), mid_y = (int16_t)((line->y0 + end_y) / 2);
+        line->x1 = mid_x;
+        line->y1 = mid_y;
+        // The first half may be cut again in its own packets.
+        LineF2 second = *line;
         line_add(line, ot_entry);
         LineF2* rest = (LineF2*)gs_packet_take(sizeof(LineF2));
         if (!rest)
             return;
-        *rest = *line;
-        rest->x0 = line->x1;
-        rest->y0 = line->y1;
+        *rest = second;
+        rest->x0 = mid_x;
+        rest->y0 = mid_y;
         rest->x1 = end_x;
         rest->y1 = end_y;
         line = rest;
