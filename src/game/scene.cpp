@@ -8,6 +8,7 @@
 #include "game/render3d.h"
 #include "main/fixmath.h"
 #include "main/globals.h"
+#include "psx/balls.h"
 #include "psx/libgs3d.h"
 #include "psx/overlays.h"
 
@@ -109,13 +110,19 @@ void balls_draw()
         // A falling ball sinks behind the table's surfaces and casts no
         // shadow.
         const GsOT* ot = falling ? g_ot_models : g_ot_table;
+        // The ball's packets, and its decal's, are recorded for the
+        // renderer that draws balls as true spheres.
+        pc_ball_begin(i, &ball.matrix);
         hmd_model_draw(&ball.model, ot, &ball.matrix);
+        pc_ball_end();
         if (!falling)
             marker_draw(g_ot_models);
+        pc_ball_picture_begin(i);
         if (g_ball_numbers_2 && i != BALL_CUE)
             ball_number_draw_2(ot, i);
         else
             ball_number_draw(ot, i);
+        pc_ball_end();
     }
 }
 
