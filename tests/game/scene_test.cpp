@@ -389,3 +389,42 @@ TEST_F(SceneTest, LongGuideLinesAreSplit)
 }
 
 }  // namespace
+
+namespace {
+
+// The guide's level: the pause menu's choice of the human at the table in
+// a pocket game, the equipped technique in a contest.
+TEST(GuideLevel, ByModeSlotAndTechnique)
+{
+    const struct {
+        int mode, slot;
+        int option_1, option_2;
+        int tech_8;       // equipped value of the full-guide technique
+        int tech_equipped;  // the guide technique equipped (0..2), -1 none
+        int level;
+    } cases[] = {
+        {GAME_TYPE_POCKET_GAME, SLOT_PLAYER_1, 2, 0, 1, -1, 2},
+        {GAME_TYPE_POCKET_GAME, SLOT_PLAYER_2, 2, 0, 1, -1, 0},
+        {GAME_TYPE_TRAINING, SLOT_PLAYER_1, 4, 1, 0, 0, 4},
+        {GAME_TYPE_POOL_CONTEST, SLOT_PLAYER_1, 0, 0, 0, 1, 3},  // a full guide armed wins
+        {GAME_TYPE_POOL_CONTEST, SLOT_PLAYER_1, 0, 0, -1, 1, 1},
+        {GAME_TYPE_POOL_CONTEST, SLOT_PLAYER_1, 0, 0, 1, 2, 2},
+        {GAME_TYPE_POOL_CONTEST, SLOT_PLAYER_1, 0, 0, -1, -1, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.mode) + " slot " + std::to_string(c.slot) + " level " + std::to_string(c.level));
+        g_settings.mode = c.mode;
+        g_current_player = c.slot;
+        g_options.guide[0] = (uint8_t)c.option_1;
+        g_options.guide[1] = (uint8_t)c.option_2;
+        for (ContestTech& t : g_save_data.techs)
+            t = ContestTech{1, 0};
+        g_save_data.techs[8].equipped = (int16_t)c.tech_8;
+        if (c.tech_equipped >= 0)
+            g_save_data.techs[c.tech_equipped].equipped = 1;
+        EXPECT_EQ(guide_level(), c.level);
+    }
+    g_current_player = SLOT_PLAYER_1;
+}
+
+}  // namespace
