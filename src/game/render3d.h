@@ -28,7 +28,8 @@ struct LineF2 {
 };
 static_assert(sizeof(LineF2) == 16 && __builtin_offsetof(LineF2, x0) == 8 && __builtin_offsetof(LineF2, x1) == 12);
 
-// The shadow under the ball just drawn, at the head of ot's first entry.
+// The shadow under the ball just drawn, at the head of the entry of `ot`
+// that is drawn first.
 void marker_draw(const GsOT* ot);
 // The number decal of ball `ball` (0..16) just drawn, sorted by its depth;
 // the second kind is the smaller number drawn nearer the eye.
