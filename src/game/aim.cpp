@@ -25,6 +25,9 @@ enum : int32_t {
     CAMERA_ZOOM_STEP = 0x40000,
     CAMERA_PITCH_STEP = 11,
     CAMERA_YAW_STEP = 11,
+    CUE_REACH = 416153,      // about 101.6 cm of cue behind the ball
+    CUE_CLEARANCE = 11694,   // a ball nearer the cue's line is in the way
+    MM_TO_CM = 409,          // times 1/4096
 };
 
 void aim_turn(int d_angle, int d_elevation)
@@ -83,6 +86,44 @@ void power_gauge_update(Aim* aim)
         aim->power = 0;
         aim->power_step = 1;
     }
+}
+
+// Whether ball b lies in the way of the cue behind the cue ball c.
+static bool ball_under_cue(const Vector& c, const Aim& aim, const Ball& b)
+{
+    Vector d = {aim.dir.vx, aim.dir.vy, aim.dir.vz, 0};
+    Vector to_cue;
+    vec_sub(&to_cue, &c, &b.pos);
+    int along = vec_dot(&to_cue, &d);
+    if (along < 1 || along > CUE_REACH)
+        return false;
+    Vector p;
+    vec_scale(&p, &d, along);
+    vec_sub(&p, &c, &p);
+    if (p.vy > c.vy)
+        return false;
+    p.vx += fix_mul(aim.cue_offset.vx, MM_TO_CM);
+    p.vy += fix_mul(aim.cue_offset.vy, MM_TO_CM);
+    p.vz += fix_mul(aim.cue_offset.vz, MM_TO_CM);
+    if (p.vy > c.vy)
+        p.vy = b.pos.vy;
+    return vec_distance(&p, &b.pos) < CUE_CLEARANCE;
+}
+
+int cue_raise_over_balls()
+{
+    Aim& aim = *g_player;
+    if (aim.elevation >= AIM_ELEVATION_MAX)
+        return 0;
+    const Vector& c = g_balls[BALL_CUE].pos;
+    for (int i = 1; i < BALL_COUNT; i++) {
+        const Ball& b = g_balls[i];
+        if ((b.flags & BALL_ON_TABLE) && ball_under_cue(c, aim, b)) {
+            aim.elevation++;
+            return 1;
+        }
+    }
+    return 0;
 }
 
 void aim_from_dir(Aim* aim)

@@ -29,6 +29,10 @@ void spin_move(int dx, int dy);
 // One frame of the power gauge: 0..50 and back, one unit a frame (slower or
 // by hand with the contest's techniques).
 void power_gauge_update(Aim* aim);
+// Raises the cue one step when, drawn along the aim's direction at its tip
+// offset, it would pass through a ball; 1 when it did (the cue is then
+// placed again), 0 when nothing is in the way or the cue stands upright.
+int cue_raise_over_balls();
 // Angle and elevation from the aim's direction.
 void aim_from_dir(Aim* aim);
 // One frame of placing the cue ball: first the table work the last shot

@@ -23,9 +23,11 @@ enum {
     CM_TO_MM = 10,
 };
 
+// Two's complement makes the low twelve bits the angle for either sign; a
+// whole number of turns backwards is 0 (not 4096).
 int angle_wrap(int angle)
 {
-    return angle < 0 ? 4096 - ((-angle) & 0xFFF) : angle & 0xFFF;
+    return (int)((uint32_t)angle & 0xFFFu);
 }
 
 void camera_update(Camera* cam)

@@ -6,9 +6,10 @@
 #include "main/hmd.h"
 #include "psx/libgs.h"
 
-// The 3D scene of the table: the room, the table and the mode's sign, and
-// the seventeen balls, drawn with the frame's camera into the play
-// program's ordering tables.
+// The 3D scene of the table: the room, the table and the mode's sign, the
+// cue of the player at the table with the aiming guide, and the seventeen
+// balls with their shadows and number decals, drawn with the frame's
+// camera into the play program's ordering tables.
 
 // The models of the scene block and of the mode, set up by the loader.
 extern HmdModel g_table_model;
@@ -25,4 +26,13 @@ extern GsOT* g_ot_table;
 
 // The three lights of the table, set once when the graphics start.
 void game_set_lights();
+// The frame's scene, by the state of the game.
 void scene_draw();
+// The cue of the player at the table, tip on the cue ball at the tip offset,
+// drawn back by the stroke and raised over any ball in its way; sets the
+// aim's direction and cue offset.
+void cue_draw();
+// The balls on the table and those falling into a pocket.
+void balls_draw();
+// The guide level of the human at the table (0..4).
+int guide_level();

@@ -2,6 +2,8 @@
 
 #include <stdint.h>
 
+#include "psx/libgte.h"
+
 // Round balls: the stretches of the packet work area that hold each pool
 // ball's packets, and what is needed to shade the ball as a sphere in their
 // place.
@@ -29,6 +31,16 @@ struct BallRecord {
     uint32_t queued;  // renderer generation + 1 of the batch holding its sphere; 0 none
     int32_t command;  // index of that sphere in the renderer's queue
 };
+
+// The game brackets each pool ball it draws: pc_ball_begin before the
+// ball's model (with its local-to-world matrix), pc_ball_end after it, then
+// pc_ball_picture_begin / pc_ball_end around its number decal. Each range
+// is the stretch of the packet area the packets went to; records last
+// until the next GsSetWorkBase. A ball past the 32nd gets no record and is
+// drawn from its polygons.
+void pc_ball_begin(int ball, const MATRIX* matrix);
+void pc_ball_picture_begin(int ball);
+void pc_ball_end();
 
 // The host's setting: while it is on, the enhancement renderer draws each
 // visible ball as a shaded sphere in place of its polygons.
