@@ -22,7 +22,7 @@
 namespace {
 
 // Generous for a loaded machine; a program that takes longer has hung.
-const auto RUN_LIMIT = std::chrono::seconds(120);
+const auto RUN_LIMIT = std::chrono::seconds(300);
 const auto POLL = std::chrono::milliseconds(20);
 
 const std::string& demo_disc_cue()

@@ -200,7 +200,8 @@ void push_words(std::vector<uint32_t>& w, const void* data, size_t bytes)
 {
     size_t at = w.size();
     w.resize(at + bytes / 4);
-    memcpy(w.data() + at, data, bytes);
+    if (bytes)
+        memcpy(w.data() + at, data, bytes);
 }
 
 // The file: header, block offsets, the geometry block and its entries, the

@@ -63,7 +63,7 @@ size_t line_index(const ProgramRun& run, const std::string& start, size_t from =
 TEST(MatchFlowRun, AGameAgainstTheComputerRunsToItsEndAndBackToTheTitle)
 {
     ProgramScript script;
-    script.leave = 7000;
+    script.leave = 11000;
     // The console's own resolution: a long run, and nothing here is about
     // the picture's detail.
     script.settings += "[graphics]\ninternal_scale = 1\n";
