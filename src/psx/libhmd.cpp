@@ -403,7 +403,7 @@ int GsScanUnit(const GsUNIT* unit, GsTYPEUNIT* ut, const GsOT* ot, GsARGUNIT* sc
     }
     s_scan_next = next;
     s_scan_count--;
-    uint32_t c;
+    uint32_t c = 0;
     list_fits(f, s_scan_headp, &c);  // checked when the block was entered
     arg_set_list(scratch, f, s_scan_headp, c);
     scratch->primp = entry + 4;

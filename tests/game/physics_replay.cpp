@@ -25,7 +25,10 @@ std::vector<ReplayBall> replay_full_rack()
 void replay_set_table(const std::vector<ReplayBall>& rack)
 {
     test_load_demo_executable();
+    // The play variables and the resident ones (the random numbers that
+    // spread a shot among them) as at start, whatever ran before.
     pc_overlay_reset(PART_GAME);
+    pc_overlay_reset(PART_MAIN);
     for (Ball& b : g_balls)
         b.flags = BALL_UNUSED;
     for (const ReplayBall& r : rack) {
