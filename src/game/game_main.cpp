@@ -107,7 +107,7 @@ static void game_init_state()
         game_set_state(GAME_STATE_PLAY);
         break;
     }
-    player_set_current(g_settings.players == PLAYERS_2P_VS_CPU ? SLOT_PLAYER_2 : SLOT_PLAYER_1);
+    player_set_current(match_first_slot());
 }
 
 static void game_init_graphics()

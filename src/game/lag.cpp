@@ -142,8 +142,8 @@ void match_turn_start(int players)
     case 1:
         if (!wait_seconds(LAG_START_SECONDS))
             break;
-        g_player_stats[players == PLAYERS_2P_VS_CPU ? SLOT_PLAYER_2 : SLOT_PLAYER_1].sets = 0;
-        g_player_stats[match_opponent(players == PLAYERS_2P_VS_CPU ? SLOT_PLAYER_2 : SLOT_PLAYER_1)].sets = 0;
+        g_player_stats[match_first_slot()].sets = 0;
+        g_player_stats[match_opponent(match_first_slot())].sets = 0;
         g_game_substate = 2;
         break;
     default: {

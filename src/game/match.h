@@ -33,3 +33,6 @@ void cpu_turn_update();
 void player_turn_update();
 // The opponent of `slot` in this match.
 int match_opponent(int slot);
+// The first of the two slots that play: the second human's when one human
+// plays the computer from the second controller.
+int match_first_slot();

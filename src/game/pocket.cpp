@@ -28,6 +28,11 @@ int match_opponent(int slot)
     return g_settings.players - slot;
 }
 
+int match_first_slot()
+{
+    return g_settings.players == PLAYERS_2P_VS_CPU ? SLOT_PLAYER_2 : SLOT_PLAYER_1;
+}
+
 void turn_reset()
 {
     g_camera_follows_aim = 1;
@@ -94,7 +99,7 @@ static void set_end()
         return;
     g_settings.set_number++;
     int16_t needed = (int16_t)(g_settings.sets / 2);
-    int first = g_settings.players == PLAYERS_2P_VS_CPU ? SLOT_PLAYER_2 : SLOT_PLAYER_1;
+    int first = match_first_slot();
     if (g_player_stats[first].sets > needed || g_player_stats[match_opponent(first)].sets > needed) {
         game_set_state(POCKET_MATCH_END);
         song_stop();
